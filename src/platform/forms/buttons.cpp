@@ -1,0 +1,113 @@
+#include "platform/forms/buttons.h"
+
+namespace forms {
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
+  SetBoundsRaw(0, 0, 23, 22);
+}
+
+void TSpeedButton::SetGroupIndex(int index) {
+  if (index == groupIndex_) return;
+  groupIndex_ = index;
+  if (!Loading()) UpdateExclusive();
+}
+
+void TSpeedButton::SetAllowAllUp(bool on) {
+  if (on == allowAllUp_) return;
+  allowAllUp_ = on;
+  if (!Loading()) UpdateExclusive();
+}
+
+void TSpeedButton::SetFlat(bool on) {
+  if (on == flat_) return;
+  flat_ = on;
+  Invalidate();
+}
+
+void TSpeedButton::SetStateAndRepaint(TButtonState state) {
+  if (state == state_) return;
+  state_ = state;
+  Changed(TChange::State);
+  Invalidate();
+}
+
+void TSpeedButton::SetDown(bool down) {
+  if (groupIndex_ == 0) down = false;
+  if (down == down_) return;
+  if (down_ && !allowAllUp_) return;
+  down_ = down;
+  SetStateAndRepaint(down ? TButtonState::bsExclusive : TButtonState::bsUp);
+  if (down && !Loading()) UpdateExclusive();
+}
+
+void TSpeedButton::UpdateExclusive() {
+  if (groupIndex_ == 0 || !Parent()) return;
+  TWinControl* parent = Parent();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TSpeedButton*>(parent->Controls(i));
+    if (!other || other == this || other->groupIndex_ != groupIndex_) continue;
+    if (down_ && other->down_) {
+      other->down_ = false;
+      other->SetStateAndRepaint(TButtonState::bsUp);
+    }
+    other->allowAllUp_ = allowAllUp_;
+  }
+}
+
+void TSpeedButton::Loaded() {
+  TGraphicControl::Loaded();
+  if (down_) UpdateExclusive();
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (button != TMouseButton::mbLeft || !Enabled()) return;
+  if (!down_) SetStateAndRepaint(TButtonState::bsDown);
+  dragging_ = true;
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (!dragging_) return;
+  dragging_ = false;
+  const bool doClick = x >= 0 && x < ClientWidth() && y >= 0 && y <= ClientHeight();
+  if (groupIndex_ == 0) {
+    SetStateAndRepaint(TButtonState::bsUp);
+  } else if (doClick) {
+    SetDown(!down_);
+  } else {
+    SetStateAndRepaint(down_ ? TButtonState::bsExclusive : TButtonState::bsUp);
+  }
+  if (doClick) Click();
+}
+
+void TSpeedButton::Paint(TCanvas& canvas) {
+  TRect r = ClientRect();
+  const bool pressed = state_ == TButtonState::bsDown || state_ == TButtonState::bsExclusive;
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  if (!flat_ || pressed) {
+    if (pressed) {
+      Frame3D(canvas, r, clWindowFrame, clBtnHighlight, 1);
+      Frame3D(canvas, r, clBtnShadow, clBtnFace, 1);
+    } else {
+      Frame3D(canvas, r, clBtnHighlight, clWindowFrame, 1);
+      Frame3D(canvas, r, clBtnFace, clBtnShadow, 1);
+    }
+  }
+  // A button held down by its group shows the dithered face of the classic look, here lighter.
+  canvas.Brush.Color = state_ == TButtonState::bsExclusive ? cl3DLight : Color();
+  canvas.FillRect(r);
+  if (pressed) r = r.Offset(1, 1);
+  if (!Glyph.empty()) {
+    const TRect glyph{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
+    canvas.DrawImage(glyph, Glyph, false);
+  }
+  if (!Caption().empty()) {
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font = Font();
+    if (!Enabled()) canvas.Font.Color = clGrayText;
+    canvas.DrawText(r, Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+}  // namespace forms

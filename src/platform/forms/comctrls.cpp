@@ -1,0 +1,237 @@
+#include "platform/forms/comctrls.h"
+
+#include <algorithm>
+
+#include "platform/win/sysutils.h"
+
+namespace forms {
+
+// ---------------------------------------------------------------- TTabSheet
+
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
+  SetAlign(TAlign::alClient);
+}
+
+TTabSheet::~TTabSheet() {
+  if (pageControl_) pageControl_->RemovePage(this);
+}
+
+void TTabSheet::SetPageControl(TPageControl* control) {
+  SetParent(control);
+}
+
+void TTabSheet::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  if (pageControl_) pageControl_->RemovePage(this);
+  TWinControl::SetParent(parent);
+  if (auto* control = dynamic_cast<TPageControl*>(parent)) control->InsertPage(this);
+}
+
+int TTabSheet::PageIndex() const {
+  if (!pageControl_) return -1;
+  const auto& pages = pageControl_->pages_;
+  return static_cast<int>(std::find(pages.begin(), pages.end(), this) - pages.begin());
+}
+
+void TTabSheet::SetTabVisible(bool on) {
+  if (on == tabVisible_) return;
+  tabVisible_ = on;
+  if (pageControl_) {
+    Changed(TChange::State);
+    pageControl_->Invalidate();
+  }
+}
+
+bool TTabSheet::Showing() const {
+  return TWinControl::Showing() && (!pageControl_ || pageControl_->ActivePage() == this);
+}
+
+// ---------------------------------------------------------------- TPageControl
+
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
+  SetBoundsRaw(0, 0, 289, 193);
+  SetTabStop(true);
+}
+
+void TPageControl::InsertPage(TTabSheet* page) {
+  pages_.push_back(page);
+  page->pageControl_ = this;
+  if (!activePage_ && !Loading() && !page->Loading()) ShowPage(page);
+  Changed(TChange::Items);
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+  auto it = std::find(pages_.begin(), pages_.end(), page);
+  if (it == pages_.end()) return;
+  const auto index = it - pages_.begin();
+  pages_.erase(it);
+  page->pageControl_ = nullptr;
+  if (activePage_ == page) {
+    activePage_ = nullptr;
+    if (!pages_.empty() && !Destroying()) {
+      ShowPage(pages_[std::min<std::size_t>(static_cast<std::size_t>(index), pages_.size() - 1)]);
+    }
+  }
+  if (!Destroying()) Changed(TChange::Items);
+}
+
+void TPageControl::ShowPage(TTabSheet* page) {
+  if (page == activePage_) return;
+  TTabSheet* previous = activePage_;
+  activePage_ = page;
+  Changed(TChange::State);
+  if (previous) Invalidate();
+  if (page) {
+    page->Invalidate();
+    for (int i = 0; i < page->ControlCount(); ++i)
+      page->Controls(i)->Invalidate();
+  }
+  Invalidate();
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (Loading()) {
+    if (page) pendingActivePage_ = page->Name();
+    return;
+  }
+  if (page && page->PageControl() != this) return;
+  ShowPage(page);
+}
+
+int TPageControl::ActivePageIndex() const {
+  return activePage_ ? activePage_->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+  if (index >= 0 && index < PageCount()) {
+    SetActivePage(pages_[static_cast<std::size_t>(index)]);
+  } else {
+    SetActivePage(nullptr);
+  }
+}
+
+void TPageControl::UserSelectPage(int index) {
+  if (index < 0 || index >= PageCount() || pages_[static_cast<std::size_t>(index)] == activePage_) {
+    return;
+  }
+  bool allow = true;
+  if (OnChanging) OnChanging(this, allow);
+  if (!allow) return;
+  ShowPage(pages_[static_cast<std::size_t>(index)]);
+  if (OnChange) OnChange(this);
+}
+
+TRect TPageControl::AlignRect() const {
+  const TRect r = ClientRect();
+  return {r.Left + 4, r.Top + kTabHeight + 4, r.Right - 4, r.Bottom - 4};
+}
+
+void TPageControl::Loaded() {
+  TWinControl::Loaded();
+  if (!pendingActivePage_.empty()) {
+    for (TTabSheet* page : pages_) {
+      if (SameText(page->Name(), pendingActivePage_)) activePage_ = page;
+    }
+    pendingActivePage_.clear();
+  }
+  if (!activePage_ && !pages_.empty()) activePage_ = pages_.front();
+}
+
+void TPageControl::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == activePage_ && Destroying()) {
+    activePage_ = nullptr;
+  }
+}
+
+void TPageControl::Paint(TCanvas& canvas) {
+  canvas.Brush.Color = Color();
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  canvas.FillRect(ClientRect());
+  TRect body{0, kTabHeight, Width(), Height()};
+  Frame3D(canvas, body, clBtnHighlight, cl3DDkShadow, 1);
+  Frame3D(canvas, body, Color(), clBtnShadow, 1);
+  canvas.Font = Font();
+  int x = 2;
+  for (TTabSheet* page : pages_) {
+    if (!page->TabVisible()) continue;
+    const int w = canvas.TextWidth(StripAccelerator(page->Caption())) + 12;
+    const bool active = page == activePage_;
+    TRect tab{x - (active ? 2 : 0), active ? 0 : 2, x + w + (active ? 2 : 0), kTabHeight + 1};
+    canvas.Brush.Color = Color();
+    canvas.FillRect(tab);
+    canvas.Pen.Color = clBtnHighlight;
+    canvas.Line(tab.Left, tab.Bottom - 1, tab.Left, tab.Top + 2);
+    canvas.Line(tab.Left, tab.Top + 2, tab.Left + 2, tab.Top);
+    canvas.Line(tab.Left + 2, tab.Top, tab.Right - 2, tab.Top);
+    canvas.Pen.Color = cl3DDkShadow;
+    canvas.Line(tab.Right - 2, tab.Top + 1, tab.Right - 1, tab.Top + 2);
+    canvas.Line(tab.Right - 1, tab.Top + 2, tab.Right - 1, tab.Bottom - 1);
+    canvas.Pen.Color = clBtnShadow;
+    canvas.Line(tab.Right - 2, tab.Top + 2, tab.Right - 2, tab.Bottom - 1);
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.DrawText(tab, page->Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    x += w;
+  }
+}
+
+// ---------------------------------------------------------------- TTrackBar
+
+TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner) {
+  SetBoundsRaw(0, 0, 150, 45);
+  SetTabStop(true);
+}
+
+void TTrackBar::SetPosition(int position) {
+  if (Loading()) {
+    position_ = position;  // clamped once the range is read
+    return;
+  }
+  position = std::clamp(position, min_, max_);
+  if (position == position_) return;
+  position_ = position;
+  Changed(TChange::State);
+  if (OnChange) OnChange(this);
+}
+
+void TTrackBar::SetRange(int min, int max) {
+  if (Loading()) {
+    min_ = min;
+    max_ = max;
+    return;
+  }
+  if (max < min) throw win::Exception(ClassName() + " property out of range");
+  min_ = min;
+  max_ = max;
+  Changed(TChange::State);
+  SetPosition(position_);
+}
+
+void TTrackBar::SetMin(int value) {
+  SetRange(value, max_);
+}
+void TTrackBar::SetMax(int value) {
+  SetRange(min_, value);
+}
+
+void TTrackBar::SetFrequency(int f) {
+  if (f == frequency_) return;
+  frequency_ = f;
+  Changed(TChange::Style);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation o) {
+  if (o == orientation_) return;
+  orientation_ = o;
+  Changed(TChange::Style);
+}
+
+void TTrackBar::Loaded() {
+  TWinControl::Loaded();
+  // A description holding Max below Min keeps the larger one as Max rather than failing.
+  if (max_ < min_) max_ = min_;
+  position_ = std::clamp(position_, min_, max_);
+}
+
+}  // namespace forms

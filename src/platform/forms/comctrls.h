@@ -1,0 +1,123 @@
+// The page control with its tab sheets, and the track bar.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+
+namespace forms {
+
+class TPageControl;
+
+class TTabSheet : public TWinControl {
+ public:
+  explicit TTabSheet(TComponent* owner);
+  ~TTabSheet() override;
+  std::string ClassName() const override { return "TTabSheet"; }
+
+  TPageControl* PageControl() const { return pageControl_; }
+  // Makes the sheet a page of the control (its parent) or takes it out.
+  void SetPageControl(TPageControl* control);
+  void SetParent(TWinControl* parent) override;
+  int PageIndex() const;
+  bool TabVisible() const { return tabVisible_; }
+  void SetTabVisible(bool on);
+  // Only the active page of a page control is showing.
+  bool Showing() const override;
+
+ private:
+  friend class TPageControl;
+  TPageControl* pageControl_ = nullptr;
+  bool tabVisible_ = true;
+};
+
+using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+
+class TPageControl : public TWinControl {
+ public:
+  explicit TPageControl(TComponent* owner);
+  std::string ClassName() const override { return "TPageControl"; }
+
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  TTabSheet* Pages(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
+  TTabSheet* ActivePage() const { return activePage_; }
+  // From code: no handler runs. A sheet of another control is refused.
+  void SetActivePage(TTabSheet* page);
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int index);
+
+  TTabChangingEvent OnChanging;
+  TNotifyEvent OnChange;
+
+  // The user's click on a tab: OnChanging may refuse; then the page changes and OnChange runs.
+  void UserSelectPage(int index);
+
+  // Height of the row of tabs above the pages.
+  static constexpr int kTabHeight = 20;
+  void Paint(TCanvas& canvas) override;
+
+ protected:
+  TRect AlignRect() const override;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  friend class TTabSheet;
+  void InsertPage(TTabSheet* page);
+  void RemovePage(TTabSheet* page);
+  void ShowPage(TTabSheet* page);
+
+  std::vector<TTabSheet*> pages_;
+  TTabSheet* activePage_ = nullptr;
+  std::string pendingActivePage_;  // named in a description before the sheet was read
+};
+
+enum class TTrackBarOrientation { trHorizontal, trVertical };
+enum class TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+enum class TTickStyle { tsNone, tsAuto, tsManual };
+
+class TTrackBar : public TWinControl {
+ public:
+  explicit TTrackBar(TComponent* owner);
+  std::string ClassName() const override { return "TTrackBar"; }
+
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  // Clamped into Min..Max first; a real change runs OnChange, from code as from the user.
+  void SetPosition(int position);
+  // Raises when Max would lie below Min; the position is clamped into the new range.
+  void SetMin(int value);
+  void SetMax(int value);
+  int Frequency() const { return frequency_; }
+  void SetFrequency(int f);
+  int LineSize = 1;
+  int PageSize = 2;
+  TTrackBarOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TTrackBarOrientation o);
+  TTickMark TickMarks = TTickMark::tmBottomRight;
+  TTickStyle TickStyle = TTickStyle::tsAuto;
+  int ThumbLength = 20;
+  int SelStart = 0;
+  int SelEnd = 0;
+
+  TNotifyEvent OnChange;
+
+  // The user moving the thumb (by mouse, keys or wheel).
+  void UserSetPosition(int position) { SetPosition(position); }
+
+ protected:
+  void Loaded() override;
+
+ private:
+  void SetRange(int min, int max);
+  int min_ = 0;
+  int max_ = 10;
+  int position_ = 0;
+  int frequency_ = 1;
+  TTrackBarOrientation orientation_ = TTrackBarOrientation::trHorizontal;
+};
+
+}  // namespace forms

@@ -1,0 +1,540 @@
+#include "platform/forms/forms.h"
+
+#include <algorithm>
+
+#include "platform/forms/backend.h"
+#include "platform/forms/reader.h"
+#include "platform/win/msgbox.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+void InitApplication() {
+  if (!Application) Application = new TApplication();
+}
+
+void DoneApplication() {
+  delete Application;
+  Application = nullptr;
+}
+
+// ---------------------------------------------------------------- TScrollingWinControl
+
+int TScrollingWinControl::HorzRange() const {
+  int range = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TControl* c = Controls(i);
+    if (c->Visible()) range = std::max(range, c->Left() + c->Width() + horzPosition_);
+  }
+  return range + HorzScrollBar.Margin;
+}
+
+int TScrollingWinControl::VertRange() const {
+  int range = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TControl* c = Controls(i);
+    if (c->Visible()) range = std::max(range, c->Top() + c->Height() + vertPosition_);
+  }
+  return range + VertScrollBar.Margin;
+}
+
+void TScrollingWinControl::SetHorzPosition(int position) {
+  position = std::clamp(position, 0, std::max(0, HorzRange() - ClientWidth()));
+  const int delta = position - horzPosition_;
+  if (delta == 0) return;
+  horzPosition_ = position;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == TAlign::alNone) c->SetLeft(c->Left() - delta);
+  }
+  Changed(TChange::State);
+  Invalidate();
+}
+
+void TScrollingWinControl::SetVertPosition(int position) {
+  position = std::clamp(position, 0, std::max(0, VertRange() - ClientHeight()));
+  const int delta = position - vertPosition_;
+  if (delta == 0) return;
+  vertPosition_ = position;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == TAlign::alNone) c->SetTop(c->Top() - delta);
+  }
+  Changed(TChange::State);
+  Invalidate();
+}
+
+void TScrollingWinControl::ScrollSteps(int horzSteps, int vertSteps) {
+  if (horzSteps) SetHorzPosition(horzPosition_ + horzSteps * HorzScrollBar.Increment);
+  if (vertSteps) SetVertPosition(vertPosition_ + vertSteps * VertScrollBar.Increment);
+}
+
+void TScrollingWinControl::Resized() {
+  TWinControl::Resized();
+  // A larger window may show everything: keep the positions inside the new limits.
+  SetHorzPosition(horzPosition_);
+  SetVertPosition(vertPosition_);
+}
+
+TScrollBox::TScrollBox(TComponent* owner) : TScrollingWinControl(owner) {
+  SetBoundsRaw(0, 0, 185, 41);
+}
+
+void TScrollBox::SetBorderStyle(TBorderStyle s) {
+  if (s == borderStyle_) return;
+  borderStyle_ = s;
+  Changed(TChange::Style);
+  AlignControls();
+}
+
+TRect TScrollBox::ClientRect() const {
+  const int b = borderStyle_ == TBorderStyle::bsSingle ? 2 : 0;
+  return {0, 0, std::max(0, Width() - 2 * b), std::max(0, Height() - 2 * b)};
+}
+
+void TScrollBox::Paint(TCanvas& canvas) {
+  canvas.Brush.Color = Color();
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  canvas.FillRect(ClientRect());
+}
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* owner) : TScrollingWinControl(owner) {
+  SetBoundsRaw(0, 0, 300, 200);
+  TControl::SetVisible(false);
+  if (Application) Application->FormCreated(this);
+}
+
+void TForm::BeforeDestruction() {
+  TScrollingWinControl::BeforeDestruction();
+  if (OnDestroy && created_) {
+    try {
+      OnDestroy(this);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
+}
+
+TForm::~TForm() {
+  BeginDestroy();
+  if (Visible()) CurrentBackend().FormHidden(*this);
+  if (Application) Application->FormDestroyed(this);
+}
+
+void TForm::LoadDesign(const std::string& resourceName) {
+  if (Application && Application->pendingReference_) {
+    Application->pendingReference_(this);
+    Application->pendingReference_ = nullptr;
+  }
+  ReadFormResource(*this, resourceName);
+}
+
+void TForm::Publish(Publisher&) {}
+
+const Publisher& TForm::Published() {
+  if (!published_) {
+    published_ = std::make_unique<Publisher>(this);
+    Publish(*published_);
+  }
+  return *published_;
+}
+
+void TForm::AfterConstruction() {
+  created_ = true;
+  if (OnCreate) {
+    try {
+      OnCreate(this);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
+  if (designedVisible_) Show();
+}
+
+void TForm::Loaded() {
+  // A description that makes the form visible shows it once it is created, not while read.
+  designedVisible_ = Visible();
+  if (designedVisible_) TControl::SetVisible(false);
+  const TPoint frame = FrameSize();
+  SetBoundsRaw(Left(), Top(), pendingClientWidth_ >= 0 ? pendingClientWidth_ + frame.X : Width(),
+               pendingClientHeight_ >= 0 ? pendingClientHeight_ + frame.Y : Height());
+  TScrollingWinControl::Loaded();
+}
+
+void TForm::PlaceForShowing() {
+  if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter ||
+      position_ == TPosition::poMainFormCenter || position_ == TPosition::poOwnerFormCenter) {
+    const TRect screen = CurrentBackend().ScreenRect();
+    SetBounds(screen.Left + (screen.Width() - Width()) / 2,
+              screen.Top + (screen.Height() - Height()) / 2, Width(), Height());
+  }
+}
+
+void TForm::SetVisible(bool visible) {
+  if (Loading()) {
+    TControl::SetVisible(visible);
+    return;
+  }
+  if (visible == Visible()) return;
+  if (visible) {
+    PlaceForShowing();
+    if (OnShow) OnShow(this);
+    TControl::SetVisible(true);
+    Handle();
+    CurrentBackend().FormShown(*this, modal_);
+    for (int i = 0; i < ControlCount(); ++i)
+      Controls(i)->Invalidate();
+    Invalidate();
+    if (Application) Application->ActivateForm(this);
+  } else {
+    if (OnHide) OnHide(this);
+    TControl::SetVisible(false);
+    CurrentBackend().FormHidden(*this);
+    if (Application && Application->ActiveForm() == this) Application->ActivateForm(nullptr);
+  }
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  CurrentBackend().FormActivate(*this);
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  switch (action) {
+    case TCloseAction::caNone:
+      return;
+    case TCloseAction::caHide:
+      if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+      } else {
+        Hide();
+      }
+      return;
+    case TCloseAction::caMinimize:
+      SetWindowState(TWindowState::wsMinimized);
+      return;
+    case TCloseAction::caFree:
+      Release();
+      return;
+  }
+}
+
+void TForm::CloseModal() {
+  TCloseAction action = TCloseAction::caNone;
+  if (CloseQuery()) {
+    action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+  }
+  if (action == TCloseAction::caNone) {
+    modalResult_ = mrNone;
+  } else if (action == TCloseAction::caFree) {
+    Release();
+  }
+}
+
+int TForm::ShowModal() {
+  if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
+  modal_ = true;
+  modalResult_ = mrNone;
+  try {
+    Show();
+    do {
+      Application->HandleMessage();
+      if (Application->Terminated()) {
+        modalResult_ = mrCancel;
+      } else if (modalResult_ != mrNone) {
+        CloseModal();
+      }
+    } while (modalResult_ == mrNone);
+  } catch (...) {
+    modal_ = false;
+    Hide();
+    throw;
+  }
+  const int result = modalResult_;
+  Hide();
+  modal_ = false;
+  return result;
+}
+
+void TForm::Release() {
+  if (released_) return;
+  released_ = true;
+  win::PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle s) {
+  if (s == borderStyle_) return;
+  const TRect client = ClientRect();
+  borderStyle_ = s;
+  if (Loading()) return;
+  // The client area keeps its size; the window around it changes.
+  const TPoint frame = FrameSize();
+  SetBounds(Left(), Top(), client.Width() + frame.X, client.Height() + frame.Y);
+  Changed(TChange::Style);
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  if (icons == borderIcons_) return;
+  borderIcons_ = icons;
+  Changed(TChange::Style);
+}
+
+void TForm::SetWindowState(TWindowState s) {
+  if (s == windowState_) return;
+  windowState_ = s;
+  Changed(TChange::State);
+}
+
+void TForm::SetFormStyle(TFormStyle s) {
+  if (s == formStyle_) return;
+  formStyle_ = s;
+  Changed(TChange::Style);
+}
+
+TPoint TForm::FrameSize() const {
+  switch (borderStyle_) {
+    case TFormBorderStyle::bsNone:
+      return {0, 0};
+    case TFormBorderStyle::bsSingle:
+    case TFormBorderStyle::bsDialog:
+      return {6, 25};
+    case TFormBorderStyle::bsSizeable:
+      return {8, 27};
+    case TFormBorderStyle::bsToolWindow:
+      return {6, 21};
+    case TFormBorderStyle::bsSizeToolWin:
+      return {8, 23};
+  }
+  return {0, 0};
+}
+
+TRect TForm::ClientRect() const {
+  const TPoint frame = FrameSize();
+  return {0, 0, std::max(0, Width() - frame.X), std::max(0, Height() - frame.Y)};
+}
+
+void TForm::SetClientWidth(int w) {
+  if (Loading()) {
+    pendingClientWidth_ = w;
+    return;
+  }
+  SetWidth(w + FrameSize().X);
+}
+
+void TForm::SetClientHeight(int h) {
+  if (Loading()) {
+    pendingClientHeight_ = h;
+    return;
+  }
+  SetHeight(h + FrameSize().Y);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  TScrollingWinControl::SetBounds(left, top, width, height);
+}
+
+bool TForm::Active() const {
+  return Application && Application->ActiveForm() == this;
+}
+
+void TForm::Activated() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TForm::Deactivated() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TForm::Dispatch(TMessage& message) {
+  if (const auto* handler = Published().FindMessage(message.Msg)) {
+    (*handler)(message);
+    return;
+  }
+  DefaultHandler(message);
+}
+
+void TForm::DefaultHandler(TMessage& message) {
+  switch (message.Msg) {
+    case win::WM_CLOSE:
+      Close();
+      break;
+    case win::WM_SYSCOMMAND:
+      switch (message.WParam & 0xFFF0) {
+        case SC_CLOSE:
+          Close();
+          break;
+        case SC_MINIMIZE:
+          SetWindowState(TWindowState::wsMinimized);
+          break;
+        case SC_MAXIMIZE:
+          SetWindowState(TWindowState::wsMaximized);
+          break;
+        case SC_RESTORE:
+          SetWindowState(TWindowState::wsNormal);
+          break;
+        default:
+          break;
+      }
+      break;
+    case win::WM_QUERYENDSESSION:
+      message.Result = CloseQuery() ? 1 : 0;
+      break;
+    case CM_RELEASE:
+      Free(this);
+      break;
+    default:
+      TScrollingWinControl::DefaultHandler(message);
+      break;
+  }
+}
+
+bool TForm::UserDialogKey(TDialogKey key) {
+  std::function<TButton*(TWinControl*)> find = [&](TWinControl* parent) -> TButton* {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!c->Visible() || !c->Enabled()) continue;
+      if (auto* button = dynamic_cast<TButton*>(c)) {
+        if ((key == TDialogKey::Enter && button->Default()) ||
+            (key == TDialogKey::Escape && button->Cancel())) {
+          return button;
+        }
+      }
+      if (auto* win = dynamic_cast<TWinControl*>(c)) {
+        if (TButton* found = find(win)) return found;
+      }
+    }
+    return nullptr;
+  };
+  TButton* button = find(this);
+  if (!button) return false;
+  button->Click();
+  return true;
+}
+
+// ---------------------------------------------------------------- TApplication
+
+TApplication::TApplication() : TComponent(nullptr) {
+  win::BindUiThread();
+}
+
+TApplication::~TApplication() {
+  BeginDestroy();
+  // Forms go first, the last created first, while the application still answers for them.
+  DestroyComponents();
+  // Forms owned by other forms have gone with their owners; a form without owner is the
+  // creator's to free.
+  if (handle_) win::DestroyWindowHandle(handle_);
+}
+
+win::HWND TApplication::Handle() {
+  if (!handle_) {
+    handle_ = win::CreateWindowHandle(
+        [](win::UINT, win::WPARAM, win::LPARAM) -> win::LRESULT { return 0; });
+  }
+  return handle_;
+}
+
+void TApplication::FormCreated(TForm* form) {
+  forms_.push_back(form);
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  if (mainForm_ == form) mainForm_ = nullptr;
+  if (activeForm_ == form) activeForm_ = nullptr;
+}
+
+bool TApplication::ProcessMessage() {
+  auto msg = win::PeekMessage();
+  if (!msg) return false;
+  if (msg->message == win::WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  try {
+    win::DispatchMessage(*msg);
+  } catch (...) {
+    HandleException(nullptr);
+  }
+  return true;
+}
+
+void TApplication::HandleMessage() {
+  if (ProcessMessage()) return;
+  CurrentBackend().ProcessEvents();
+  if (win::PendingMessageCount() == 0) CurrentBackend().WaitForWork();
+}
+
+void TApplication::ProcessMessages() {
+  do {
+    while (ProcessMessage()) {
+    }
+    CurrentBackend().ProcessEvents();
+  } while (win::PendingMessageCount() > 0);
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  win::PostQuitMessage(0);
+}
+
+void TApplication::HandleException(TObject*) {
+  try {
+    throw;
+  } catch (const win::EAbort&) {
+    // The silent abort: whoever raised it has nothing to say.
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(win::Exception("Unknown exception"));
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::string text = e.what();
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  const win::HWND owner = activeForm_ ? activeForm_->Handle() : Handle();
+  win::MessageBox(owner, text, Title, win::MB_OK | win::MB_ICONSTOP);
+}
+
+void TApplication::UserAction(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (...) {
+    HandleException(nullptr);
+  }
+}
+
+void TApplication::ActivateForm(TForm* form) {
+  if (form == activeForm_) return;
+  TForm* previous = activeForm_;
+  activeForm_ = form;
+  if (previous) previous->Deactivated();
+  if (form) form->Activated();
+}
+
+void TApplication::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active && OnActivate) OnActivate(this);
+  if (!active && OnDeactivate) OnDeactivate(this);
+}
+
+}  // namespace forms

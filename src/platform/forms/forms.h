@@ -1,0 +1,294 @@
+// Forms, the scroll box and the application object.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/publish.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/win/sysutils.h"
+
+namespace forms {
+
+// Messages of the component model itself.
+constexpr win::UINT CM_BASE = 0xB000;
+constexpr win::UINT CM_RELEASE = CM_BASE + 33;
+
+// System commands (WM_SYSCOMMAND wParam).
+constexpr win::WPARAM SC_SIZE = 0xF000;
+constexpr win::WPARAM SC_MOVE = 0xF010;
+constexpr win::WPARAM SC_MINIMIZE = 0xF020;
+constexpr win::WPARAM SC_MAXIMIZE = 0xF030;
+constexpr win::WPARAM SC_CLOSE = 0xF060;
+constexpr win::WPARAM SC_RESTORE = 0xF120;
+
+struct TControlScrollBar {
+  int Increment = 8;
+  bool Tracking = false;
+  bool Visible = true;
+  int Margin = 0;
+};
+
+// A windowed control whose children can be scrolled: a scroll position moves them.
+class TScrollingWinControl : public TWinControl {
+ public:
+  explicit TScrollingWinControl(TComponent* owner) : TWinControl(owner) {}
+  std::string ClassName() const override { return "TScrollingWinControl"; }
+
+  TControlScrollBar HorzScrollBar;
+  TControlScrollBar VertScrollBar;
+  // Extent of the children at scroll position 0.
+  int HorzRange() const;
+  int VertRange() const;
+  int HorzPosition() const { return horzPosition_; }
+  int VertPosition() const { return vertPosition_; }
+  // Clamped to 0..range - client size; the children move by the difference.
+  void SetHorzPosition(int position);
+  void SetVertPosition(int position);
+  // The user's scroll: one increment per step.
+  void ScrollSteps(int horzSteps, int vertSteps);
+
+ protected:
+  void Resized() override;
+
+ private:
+  int horzPosition_ = 0;
+  int vertPosition_ = 0;
+};
+
+class TScrollBox : public TScrollingWinControl {
+ public:
+  explicit TScrollBox(TComponent* owner);
+  std::string ClassName() const override { return "TScrollBox"; }
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle s);
+  TRect ClientRect() const override;
+  void Paint(TCanvas& canvas) override;
+
+ private:
+  TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+};
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+struct TBorderIcons {
+  bool SystemMenu = true;
+  bool Minimize = true;
+  bool Maximize = true;
+  bool Help = false;
+  bool operator==(const TBorderIcons&) const = default;
+};
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TApplication;
+
+class TForm : public TScrollingWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+  std::string ClassName() const override { return "TForm"; }
+
+  // Builds the form from its form description (a resource of that name). Forms call it first
+  // thing in their constructor.
+  void LoadDesign(const std::string& resourceName);
+  // The form's published fields, handlers and message handlers.
+  virtual void Publish(Publisher& publisher);
+  // After the constructor: OnCreate (an exception there is reported, and creation goes on),
+  // then showing when the description made the form visible.
+  void AfterConstruction();
+
+  bool Showing() const override { return Visible(); }
+  void SetVisible(bool visible) override;
+  void Show();
+  // Asks OnCloseQuery, then OnClose decides: hide (default), free, minimise or stay.
+  // A modal form only gets its modal result set to mrCancel.
+  void Close();
+  bool CloseQuery();
+  // Shows the form and handles messages until a modal result is set; then hides it.
+  int ShowModal();
+  bool Modal() const { return modal_; }
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  // Frees the form once the messages already queued have been handled.
+  void Release();
+
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle s);
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition p) { position_ = p; }
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState s);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle s);
+  bool KeyPreview = false;
+  // The window icon as encoded image bytes; empty for the application's icon.
+  std::vector<std::uint8_t> Icon;
+
+  // The client area is the window less its frame and caption, which depend on the border.
+  TRect ClientRect() const override;
+  void SetClientWidth(int w);
+  void SetClientHeight(int h);
+  TPoint FrameSize() const;  // width and height the frame adds to the client area
+
+  // Every resize of the window asks the window (WM_GETMINMAXINFO) for its size limits.
+  void SetBounds(int left, int top, int width, int height) override;
+
+  bool Active() const;
+
+  void Dispatch(TMessage& message) override;
+  void DefaultHandler(TMessage& message) override;
+
+  // The user's keys that a dialog handles itself: Enter clicks the default button, Escape the
+  // cancel button.
+  enum class TDialogKey { Enter, Escape };
+  bool UserDialogKey(TDialogKey key);
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+
+  // Called by the application when the form gains or loses the activation.
+  void Activated();
+  void Deactivated();
+
+ protected:
+  void Loaded() override;
+  // OnDestroy, while the form is still whole.
+  void BeforeDestruction() override;
+
+ private:
+  void CloseModal();
+  void PlaceForShowing();
+
+ public:
+  // The table Publish() fills, built on first use.
+  const Publisher& Published();
+
+ private:
+  std::unique_ptr<Publisher> published_;
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  TBorderIcons borderIcons_;
+  TPosition position_ = TPosition::poDesigned;
+  TWindowState windowState_ = TWindowState::wsNormal;
+  TFormStyle formStyle_ = TFormStyle::fsNormal;
+  TModalResult modalResult_ = mrNone;
+  bool modal_ = false;
+  bool designedVisible_ = false;
+  int pendingClientWidth_ = -1;  // read before the border style that decides the frame
+  int pendingClientHeight_ = -1;
+  bool created_ = false;
+  bool released_ = false;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+  std::string ClassName() const override { return "TApplication"; }
+
+  std::string Title;
+  bool ShowHint = true;
+
+  TForm* MainForm() const { return mainForm_; }
+  // Creates a form owned by the application. The reference is set before the form's
+  // description is read, so the form's own handlers see it; the first form becomes the main
+  // form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    reference = nullptr;
+    pendingReference_ = [&reference](TForm* form) { reference = dynamic_cast<T*>(form); };
+    T* form = nullptr;
+    try {
+      form = new T(this);
+    } catch (...) {
+      pendingReference_ = nullptr;
+      reference = nullptr;
+      throw;
+    }
+    pendingReference_ = nullptr;
+    reference = form;
+    if (!mainForm_) mainForm_ = form;
+    form->AfterConstruction();
+  }
+
+  // Takes one message and dispatches it; with none waiting, does the idle work and waits.
+  void HandleMessage();
+  // Handles every waiting message and backend event without waiting.
+  void ProcessMessages();
+  bool Terminated() const { return terminated_; }
+  void Terminate();
+
+  // Called in a catch block: the silent abort is swallowed; any other exception is shown.
+  void HandleException(TObject* sender);
+  // The standard exception message box: the message (with a full stop added unless it ends in
+  // one or in another punctuation mark), the application's title, an error icon.
+  void ShowException(const std::exception& e);
+  // Runs one piece of the user's input with the application's exception handling.
+  void UserAction(const std::function<void()>& action);
+
+  // Activation of the program's forms and of the program as a whole.
+  TForm* ActiveForm() const { return activeForm_; }
+  void ActivateForm(TForm* form);
+  bool Active() const { return active_; }
+  void SetActive(bool active);
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+
+  // Every form that exists, in creation order.
+  const std::vector<TForm*>& Forms() const { return forms_; }
+  // The application window: owner of message boxes shown with no form.
+  win::HWND Handle();
+
+ private:
+  friend class TForm;
+  bool ProcessMessage();
+  void FormCreated(TForm* form);
+  void FormDestroyed(TForm* form);
+
+  TForm* mainForm_ = nullptr;
+  TForm* activeForm_ = nullptr;
+  bool terminated_ = false;
+  bool active_ = false;
+  std::vector<TForm*> forms_;
+  std::function<void(TForm*)> pendingReference_;
+  win::HWND handle_ = 0;
+};
+
+// The one application object; InitApplication creates it, DoneApplication destroys it with
+// every form it owns.
+extern TApplication* Application;
+void InitApplication();
+void DoneApplication();
+
+// Thrown by ShowModal on a form that is already showing.
+class EInvalidOperation : public win::Exception {
+  using win::Exception::Exception;
+};
+
+}  // namespace forms

@@ -1,0 +1,119 @@
+#include "platform/forms/reader.h"
+
+#include <vector>
+
+#include "platform/forms/classes.h"
+#include "platform/forms/dfm.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/resources.h"
+
+namespace forms {
+namespace {
+
+class Reader {
+ public:
+  Reader(TForm& form, const std::string& description)
+      : form_(form), ctx_(description, form, form.Published()) {}
+
+  void Read(const DfmObject& root) {
+    const std::string formClass = TypeName(typeid(form_));
+    if (!SameText(root.className, formClass)) {
+      throw EReadError(ctx_.Description(), root.line,
+                       "The description is of " + root.className + ", not of " + formClass);
+    }
+    form_.BeginLoading();
+    created_.push_back(&form_);
+    Guard(root.line, [&] { form_.SetName(root.name); });
+    const ClassInfo* formInfo = ClassRegistry::Instance().Find("TForm");
+    ApplyProperties(form_, *formInfo, root);
+    for (const DfmObject& child : root.children)
+      CreateComponent(child, &form_);
+    ctx_.ResolveReferences();
+    for (TComponent* c : created_)
+      c->Loaded();
+  }
+
+ private:
+  template <class Fn>
+  void Guard(int line, Fn fn) {
+    try {
+      fn();
+    } catch (const EReadError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw EReadError(ctx_.Description(), line, e.what());
+    }
+  }
+
+  void ApplyProperties(TComponent& component, const ClassInfo& info, const DfmObject& obj) {
+    for (const DfmProperty& prop : obj.properties) {
+      ctx_.SetLine(prop.line);
+      const PropertySetter* setter = info.FindProperty(prop.name);
+      if (!setter) {
+        throw EReadError(ctx_.Description(), prop.line,
+                         "Property " + prop.name + " does not exist in " + info.name);
+      }
+      Guard(prop.line, [&] { (*setter)(component, prop.value, ctx_); });
+    }
+  }
+
+  void CreateComponent(const DfmObject& obj, TComponent* parent) {
+    const ClassInfo* info = ClassRegistry::Instance().Find(obj.className);
+    if (!info)
+      throw EReadError(ctx_.Description(), obj.line, "Class " + obj.className + " not found");
+    if (!info->create || info->InheritsFrom("TForm")) {
+      throw EReadError(ctx_.Description(), obj.line,
+                       "Class " + obj.className + " cannot be placed in a description");
+    }
+    TComponent* component = info->create(&form_);
+    component->BeginLoading();
+    created_.push_back(component);
+    Guard(obj.line, [&] { component->SetName(obj.name); });
+    if (!obj.name.empty()) {
+      const Publisher::FieldBinding* field = form_.Published().FindField(obj.name);
+      if (!field) {
+        throw EReadError(ctx_.Description(), obj.line,
+                         "Field " + obj.name + " is not published by " + TypeName(typeid(form_)));
+      }
+      if (!field->bind(component)) {
+        throw EReadError(ctx_.Description(), obj.line,
+                         "Field " + obj.name + " is a " + field->typeName +
+                             ", but the description makes a " + obj.className);
+      }
+    }
+    if (auto* control = dynamic_cast<TControl*>(component)) {
+      auto* parentControl = dynamic_cast<TWinControl*>(parent);
+      if (!parentControl) {
+        throw EReadError(ctx_.Description(), obj.line,
+                         obj.className + " must lie on a windowed control");
+      }
+      Guard(obj.line, [&] { control->SetParent(parentControl); });
+    } else if (!obj.children.empty()) {
+      throw EReadError(ctx_.Description(), obj.children.front().line,
+                       obj.className + " cannot contain components");
+    }
+    ApplyProperties(*component, *info, obj);
+    for (const DfmObject& child : obj.children)
+      CreateComponent(child, component);
+  }
+
+  TForm& form_;
+  LoadContext ctx_;
+  std::vector<TComponent*> created_;
+};
+
+}  // namespace
+
+void ReadForm(TForm& form, std::string_view text, const std::string& descriptionName) {
+  const DfmObject root = ParseFormDescription(text, descriptionName);
+  Reader(form, descriptionName).Read(root);
+}
+
+void ReadFormResource(TForm& form, const std::string& resourceName) {
+  const auto bytes = Resources::Find(resourceName);
+  if (!bytes) throw EReadError(resourceName, 0, "Resource " + resourceName + " not found");
+  const std::string text(bytes->begin(), bytes->end());
+  ReadForm(form, text, resourceName);
+}
+
+}  // namespace forms
