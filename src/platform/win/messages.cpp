@@ -73,7 +73,9 @@ void DestroyWindowHandle(HWND hwnd) {
   q.windows.erase(hwnd);
 }
 
-bool IsWindow(HWND hwnd) { return FindProc(hwnd) != nullptr; }
+bool IsWindow(HWND hwnd) {
+  return FindProc(hwnd) != nullptr;
+}
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   {
@@ -177,7 +179,9 @@ void SetQueueWakeup(std::function<void()> wakeup) {
   q.wakeup = std::move(wakeup);
 }
 
-WORD WindowHandle16(HWND hwnd) { return LOWORD(hwnd); }
+WORD WindowHandle16(HWND hwnd) {
+  return LOWORD(hwnd);
+}
 
 HWND WindowHandle32(WORD handle16) {
   Queue& q = TheQueue();

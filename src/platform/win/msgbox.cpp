@@ -25,7 +25,9 @@ void SetMessageBoxService(std::shared_ptr<MessageBoxService> service) {
   Current() = service ? std::move(service) : std::make_shared<StderrMessageBoxes>();
 }
 
-MessageBoxService& CurrentMessageBoxService() { return *Current(); }
+MessageBoxService& CurrentMessageBoxService() {
+  return *Current();
+}
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
   // Keep the service alive for the whole call, even if a handler replaces it meanwhile.

@@ -43,8 +43,7 @@ class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
   // Modal: returns the button the user chose (IDOK, IDCANCEL, ...).
-  virtual int Show(HWND owner, const std::string& text, const std::string& caption,
-                   UINT style) = 0;
+  virtual int Show(HWND owner, const std::string& text, const std::string& caption, UINT style) = 0;
 };
 
 void SetMessageBoxService(std::shared_ptr<MessageBoxService> service);
@@ -66,8 +65,7 @@ class MessageBoxRecorder : public MessageBoxService {
     bool operator==(const Box&) const = default;
   };
 
-  int Show(HWND owner, const std::string& text, const std::string& caption,
-           UINT style) override;
+  int Show(HWND owner, const std::string& text, const std::string& caption, UINT style) override;
 
   std::vector<Box> boxes;
   std::function<int(const Box&)> answer;

@@ -10,7 +10,8 @@ namespace {
 std::optional<std::int32_t> ParseInt(const std::string& text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
+  while (i < n && text[i] == ' ')
+    ++i;
   bool negative = false;
   if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   int base = 10;
@@ -40,7 +41,8 @@ std::optional<std::int32_t> ParseInt(const std::string& text) {
     if (value > limit) return std::nullopt;
     digits = true;
   }
-  while (i < n && text[i] == ' ') ++i;
+  while (i < n && text[i] == ' ')
+    ++i;
   if (!digits || i != n) return std::nullopt;
   if (negative) value = -value;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFFFFFFll));

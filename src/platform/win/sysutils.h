@@ -37,10 +37,14 @@ class EOutOfResources : public Exception {
   using Exception::Exception;
 };
 
-[[noreturn]] inline void Abort() { throw EAbort(); }
+[[noreturn]] inline void Abort() {
+  throw EAbort();
+}
 
 // Decimal text of a number, as the run-time library writes it.
-inline std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+inline std::string IntToStr(std::int64_t value) {
+  return std::to_string(value);
+}
 
 // A decimal or "$"-hex number with optional sign and surrounding blanks; anything else raises
 // EConvertError "'<text>' is not a valid integer value".

@@ -24,8 +24,12 @@ using LRESULT = std::intptr_t;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-constexpr WORD LOWORD(std::uint64_t v) { return static_cast<WORD>(v & 0xFFFFu); }
-constexpr WORD HIWORD(std::uint64_t v) { return static_cast<WORD>((v >> 16) & 0xFFFFu); }
+constexpr WORD LOWORD(std::uint64_t v) {
+  return static_cast<WORD>(v & 0xFFFFu);
+}
+constexpr WORD HIWORD(std::uint64_t v) {
+  return static_cast<WORD>((v >> 16) & 0xFFFFu);
+}
 constexpr LONG MAKELONG(WORD lo, WORD hi) {
   return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }

@@ -25,7 +25,8 @@ TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadAllArriveInOrder) {
   });
   constexpr WPARAM kCount = 10000;
   std::thread poster([&] {
-    for (WPARAM i = 0; i < kCount; ++i) ASSERT_TRUE(PostMessage(hwnd, WM_USER, i, 0));
+    for (WPARAM i = 0; i < kCount; ++i)
+      ASSERT_TRUE(PostMessage(hwnd, WM_USER, i, 0));
   });
   while (seen.size() < kCount) {
     if (auto msg = PeekMessage()) {
@@ -36,7 +37,8 @@ TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadAllArriveInOrder) {
   }
   poster.join();
   ASSERT_EQ(seen.size(), kCount);
-  for (WPARAM i = 0; i < kCount; ++i) ASSERT_EQ(seen[i], i);
+  for (WPARAM i = 0; i < kCount; ++i)
+    ASSERT_EQ(seen[i], i);
 }
 
 TEST_F(MessageQueueTest, MessageToDestroyedWindowIsDroppedAndUnknownHandleRefused) {
