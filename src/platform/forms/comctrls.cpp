@@ -53,6 +53,14 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
 }
 
+TPageControl::~TPageControl() {
+  // The sheets outlive this part of the control while the children are freed: let them go.
+  for (TTabSheet* page : pages_)
+    page->pageControl_ = nullptr;
+  pages_.clear();
+  activePage_ = nullptr;
+}
+
 void TPageControl::InsertPage(TTabSheet* page) {
   pages_.push_back(page);
   page->pageControl_ = this;

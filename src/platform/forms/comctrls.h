@@ -38,6 +38,7 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 class TPageControl : public TWinControl {
  public:
   explicit TPageControl(TComponent* owner);
+  ~TPageControl() override;
   std::string ClassName() const override { return "TPageControl"; }
 
   int PageCount() const { return static_cast<int>(pages_.size()); }

@@ -310,11 +310,11 @@ void TWinControl::SetParentCtl3D(bool on) {
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
   control->parent_ = this;
-  if (!control->Loading()) {
-    if (control->parentFont_) control->ParentFontChanged(Font());
-    if (control->parentColor_) control->ParentColorChanged(Color());
-    if (control->parentShowHint_) control->ParentShowHintChanged(ShowHint());
-  }
+  // Inherited at once, also while loading, so that a description that changes only some font
+  // attributes changes them on the parent's font.
+  if (control->parentFont_) control->ParentFontChanged(Font());
+  if (control->parentColor_) control->ParentColorChanged(Color());
+  if (control->parentShowHint_) control->ParentShowHintChanged(ShowHint());
   if (Loading() || control->Loading()) return;
   Changed(TChange::Children);
   ChildrenChanged();

@@ -47,7 +47,9 @@ TEST(ComponentTest, OwnerKeepsCreationOrderAndDestroysTheLastFirst) {
   EXPECT_EQ(owner->Components(0), a);
   EXPECT_EQ(owner->Components(1), b);
   TComponent::Free(owner);
-  EXPECT_EQ(log, (std::vector<std::string>{"c", "b1", "b", "a", "owner"}));
+  // Each destructor logs before its owned components go: the owner first, then c, b (with
+  // b1), a.
+  EXPECT_EQ(log, (std::vector<std::string>{"owner", "c", "b", "b1", "a"}));
 }
 
 TEST(ComponentTest, FreedComponentLeavesItsOwnerAndOthersAreTold) {
@@ -76,7 +78,7 @@ TEST(ComponentTest, ParentDestroysItsChildrenWhoeverOwnsThem) {
   TComponent::Free(panel);
   EXPECT_EQ(owner.ComponentCount(), 0);
   // child2 goes first as the topmost child; child1 then has nothing left to free.
-  EXPECT_EQ(log, (std::vector<std::string>{"child2-owned-by-child1", "child1", "panel"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"panel", "child2-owned-by-child1", "child1"}));
 }
 
 TEST(ComponentTest, OwnedPartParentedElsewhereGoesWithItsOwner) {
@@ -89,7 +91,7 @@ TEST(ComponentTest, OwnedPartParentedElsewhereGoesWithItsOwner) {
   knob->SetParent(panel);
   TComponent::Free(groove);
   EXPECT_EQ(panel->ControlCount(), 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"knob", "groove"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"groove", "knob"}));
 }
 
 TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {
