@@ -1,0 +1,297 @@
+#include "platform/win/registry.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/win/regfile.h"
+#include "platform/win/service_slot.h"
+#include "platform/win/sysutils.h"
+
+namespace win {
+namespace {
+
+unsigned char Fold(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  // The separator sorts first, so that "a\b" comes straight after "a".
+  if (c == '\\') return 0;
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// True when `path` lies below `parent` (which is normalised; "" is the root).
+bool IsBelow(std::string_view path, std::string_view parent) {
+  if (parent.empty()) return !path.empty();
+  return path.size() > parent.size() && path[parent.size()] == '\\' &&
+         SameRegistryName(path.substr(0, parent.size()), parent);
+}
+
+std::string LastComponent(std::string_view path) {
+  const auto slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+ServiceSlot<RegistryService>& Slot() {
+  return ImmortalSlot<RegistryService>(
+      [] { return std::make_shared<FileRegistry>(DefaultRegistryFile()); });
+}
+
+}  // namespace
+
+bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = Fold(a[i]);
+    const unsigned char y = Fold(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+bool SameRegistryName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::string RegistryTree::NormalisePath(std::string_view path) {
+  std::string result;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (!result.empty()) result += '\\';
+      result.append(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+bool RegistryTree::KeyExists(std::string_view path) const {
+  const std::string key = NormalisePath(path);
+  return key.empty() || keys_.contains(key);
+}
+
+void RegistryTree::CreateKey(std::string_view path) {
+  const std::string key = NormalisePath(path);
+  std::size_t end = 0;
+  while (end != std::string::npos && !key.empty()) {
+    end = key.find('\\', end + 1);
+    const std::string prefix = key.substr(0, end);
+    if (!keys_.contains(prefix)) keys_.emplace(prefix, Values{});
+  }
+}
+
+bool RegistryTree::DeleteKey(std::string_view path) {
+  const std::string key = NormalisePath(path);
+  if (key.empty() || !keys_.contains(key)) return false;
+  std::erase_if(keys_, [&](const auto& entry) {
+    return SameRegistryName(entry.first, key) || IsBelow(entry.first, key);
+  });
+  return true;
+}
+
+const RegValue* RegistryTree::FindValue(std::string_view path, std::string_view name) const {
+  const auto key = keys_.find(NormalisePath(path));
+  if (key == keys_.end()) return nullptr;
+  for (const auto& value : key->second) {
+    if (SameRegistryName(value.name, name)) return &value.value;
+  }
+  return nullptr;
+}
+
+void RegistryTree::SetValue(std::string_view path, std::string_view name, RegValue value) {
+  CreateKey(path);
+  Values& values = keys_[NormalisePath(path)];
+  for (auto& existing : values) {
+    if (SameRegistryName(existing.name, name)) {
+      existing.value = std::move(value);
+      return;
+    }
+  }
+  values.push_back(NamedValue{std::string(name), std::move(value)});
+}
+
+bool RegistryTree::DeleteValue(std::string_view path, std::string_view name) {
+  const auto key = keys_.find(NormalisePath(path));
+  if (key == keys_.end()) return false;
+  return std::erase_if(key->second,
+                       [&](const NamedValue& v) { return SameRegistryName(v.name, name); }) > 0;
+}
+
+std::vector<std::string> RegistryTree::SubKeyNames(std::string_view path) const {
+  const std::string parent = NormalisePath(path);
+  std::vector<std::string> names;
+  for (const auto& [key, values] : keys_) {
+    if (!IsBelow(key, parent)) continue;
+    const std::string_view rest =
+        std::string_view(key).substr(parent.empty() ? 0 : parent.size() + 1);
+    if (rest.find('\\') == std::string_view::npos) names.push_back(LastComponent(key));
+  }
+  return names;
+}
+
+std::vector<std::string> RegistryTree::ValueNames(std::string_view path) const {
+  std::vector<std::string> names;
+  const auto key = keys_.find(NormalisePath(path));
+  if (key == keys_.end()) return names;
+  for (const auto& value : key->second)
+    names.push_back(value.name);
+  return names;
+}
+
+bool TreeRegistry::KeyExists(const std::string& key) {
+  return Tree().KeyExists(key);
+}
+
+void TreeRegistry::CreateKey(const std::string& key) {
+  Tree().CreateKey(key);
+}
+
+bool TreeRegistry::DeleteKey(const std::string& key) {
+  if (RegistryTree::NormalisePath(key).empty() || !Tree().KeyExists(key)) return false;
+  Change(key, "", [&](RegistryTree& tree) { tree.DeleteKey(key); });
+  return true;
+}
+
+std::optional<RegValue> TreeRegistry::QueryValue(const std::string& key, const std::string& name) {
+  const RegValue* value = Tree().FindValue(key, name);
+  return value ? std::optional<RegValue>(*value) : std::nullopt;
+}
+
+void TreeRegistry::SetValue(const std::string& key, const std::string& name,
+                            const RegValue& value) {
+  Change(key, name, [&](RegistryTree& tree) { tree.SetValue(key, name, value); });
+}
+
+bool TreeRegistry::DeleteValue(const std::string& key, const std::string& name) {
+  if (!Tree().FindValue(key, name)) return false;
+  Change(key, name, [&](RegistryTree& tree) { tree.DeleteValue(key, name); });
+  return true;
+}
+
+std::vector<std::string> TreeRegistry::SubKeyNames(const std::string& key) {
+  return Tree().SubKeyNames(key);
+}
+
+std::vector<std::string> TreeRegistry::ValueNames(const std::string& key) {
+  return Tree().ValueNames(key);
+}
+
+void TreeRegistry::Change(const std::string& key, const std::string& name,
+                          const std::function<void(RegistryTree&)>& change) {
+  // The change is made on a copy, which replaces the current tree only once it has been kept:
+  // a refused write leaves the store exactly as it was.
+  RegistryTree next = Tree();
+  change(next);
+  Keep(next, key, name);
+  Tree() = std::move(next);
+}
+
+void MemoryRegistry::Keep(const RegistryTree&, const std::string& key, const std::string& name) {
+  if (refuseWrite && refuseWrite(key, name)) RaiseRegistrySetDataFailed(name);
+  writes.push_back(Write{key, name});
+}
+
+void SetRegistryService(std::shared_ptr<RegistryService> service) {
+  Slot().Set(std::move(service));
+}
+
+std::shared_ptr<RegistryService> CurrentRegistryService() {
+  return Slot().Get();
+}
+
+void RaiseRegistrySetDataFailed(const std::string& name) {
+  throw ERegistryException("Konnte Daten für '" + name + "' nicht setzen");
+}
+
+TRegIniFile::TRegIniFile(std::string fileName)
+    : TRegIniFile(std::move(fileName), CurrentRegistryService()) {}
+
+TRegIniFile::TRegIniFile(std::string fileName, std::shared_ptr<RegistryService> registry)
+    : fileName_(std::move(fileName)), registry_(std::move(registry)) {
+  registry_->CreateKey(fileName_);
+}
+
+std::string TRegIniFile::SectionKey(const std::string& section) const {
+  return section.empty() ? fileName_ : fileName_ + "\\" + section;
+}
+
+std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& fallback) {
+  const auto value = registry_->QueryValue(SectionKey(section), ident);
+  if (!value) return fallback;
+  if (value->type == REG_DWORD) return IntToStr(static_cast<std::int32_t>(value->number));
+  return value->text;
+}
+
+std::int32_t TRegIniFile::ReadInteger(const std::string& section, const std::string& ident,
+                                      std::int32_t fallback) {
+  const auto value = registry_->QueryValue(SectionKey(section), ident);
+  if (!value) return fallback;
+  if (value->type == REG_DWORD) return static_cast<std::int32_t>(value->number);
+  return StrToIntDef(value->text, fallback);
+}
+
+bool TRegIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) {
+  return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
+}
+
+void TRegIniFile::WriteString(const std::string& section, const std::string& ident,
+                              const std::string& value) {
+  registry_->SetValue(SectionKey(section), ident, RegValue::String(value));
+}
+
+void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident,
+                               std::int32_t value) {
+  if (GetDataType(section, ident) == TRegDataType::rdString) {
+    WriteString(section, ident, IntToStr(value));
+    return;
+  }
+  registry_->SetValue(SectionKey(section), ident, RegValue::Dword(static_cast<DWORD>(value)));
+}
+
+void TRegIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+bool TRegIniFile::SectionExists(const std::string& section) {
+  return registry_->KeyExists(SectionKey(section));
+}
+
+bool TRegIniFile::ValueExists(const std::string& section, const std::string& ident) {
+  return registry_->QueryValue(SectionKey(section), ident).has_value();
+}
+
+TRegDataType TRegIniFile::GetDataType(const std::string& section, const std::string& ident) {
+  const auto value = registry_->QueryValue(SectionKey(section), ident);
+  if (!value) return TRegDataType::rdUnknown;
+  switch (value->type) {
+    case REG_SZ:
+      return TRegDataType::rdString;
+    case REG_DWORD:
+      return TRegDataType::rdInteger;
+    default:
+      return TRegDataType::rdUnknown;
+  }
+}
+
+std::vector<std::string> TRegIniFile::ReadSections() {
+  return registry_->SubKeyNames(fileName_);
+}
+
+std::vector<std::string> TRegIniFile::ReadSection(const std::string& section) {
+  return registry_->ValueNames(SectionKey(section));
+}
+
+void TRegIniFile::DeleteKey(const std::string& section, const std::string& ident) {
+  registry_->DeleteValue(SectionKey(section), ident);
+}
+
+void TRegIniFile::EraseSection(const std::string& section) {
+  if (!section.empty()) registry_->DeleteKey(SectionKey(section));
+}
+
+}  // namespace win

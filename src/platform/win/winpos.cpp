@@ -1,0 +1,114 @@
+#include "platform/win/winpos.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "platform/win/messages.h"
+#include "platform/win/service_slot.h"
+
+namespace win {
+namespace {
+
+static_assert(offsetof(MINMAXINFO, ptMaxSize) == 8);
+static_assert(offsetof(MINMAXINFO, ptMaxPosition) == 16);
+static_assert(offsetof(MINMAXINFO, ptMinTrackSize) == 24);
+static_assert(offsetof(MINMAXINFO, ptMaxTrackSize) == 32);
+
+// The smallest frame of a sizeable window with a caption (SM_CXMINTRACK, SM_CYMINTRACK).
+constexpr LONG kMinTrackWidth = 112;
+constexpr LONG kMinTrackHeight = 27;
+
+ServiceSlot<WindowPosService>& Slot() {
+  return ImmortalSlot<WindowPosService>([] { return std::make_shared<WindowPosModel>(); });
+}
+
+}  // namespace
+
+BOOL WindowPosModel::SetWindowPos(HWND window, HWND insertAfter, LONG x, LONG y, LONG cx, LONG cy,
+                                  UINT flags) {
+  if (!IsWindow(window)) return FALSE;
+  // What is known of windows that have gone is dropped, so that a handle given out again does
+  // not inherit it.
+  std::erase_if(windows_, [](const auto& entry) { return !IsWindow(entry.first); });
+  WindowPosState& state = windows_[window];
+  if (!(flags & SWP_NOMOVE)) {
+    state.x = x;
+    state.y = y;
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    state.cx = cx;
+    state.cy = cy;
+  }
+  if (!(flags & SWP_NOZORDER)) {
+    if (insertAfter == HWND_TOPMOST) state.topmost = true;
+    if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) state.topmost = false;
+  }
+  const WindowPosState now = state;
+  listeners_.Notify([&](WindowPosListener& l) { l.WindowPosChanged(window, now, flags); });
+  return TRUE;
+}
+
+std::optional<WindowPosState> WindowPosModel::WindowPos(HWND window) {
+  const auto it = windows_.find(window);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second;
+}
+
+BOOL WindowPosRecorder::SetWindowPos(HWND window, HWND insertAfter, LONG x, LONG y, LONG cx,
+                                     LONG cy, UINT flags) {
+  const BOOL result = WindowPosModel::SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
+  calls.push_back(Call{window, insertAfter, x, y, cx, cy, flags, result});
+  return result;
+}
+
+void SetWindowPosService(std::shared_ptr<WindowPosService> service) {
+  Slot().Set(std::move(service));
+}
+
+std::shared_ptr<WindowPosService> CurrentWindowPosService() {
+  return Slot().Get();
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, LONG x, LONG y, LONG cx, LONG cy, UINT flags) {
+  auto service = CurrentWindowPosService();
+  return service->SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
+}
+
+bool IsWindowTopmost(HWND window) {
+  const auto state = CurrentWindowPosService()->WindowPos(window);
+  return state && state->topmost;
+}
+
+void ForgetWindowPos(HWND window) {
+  CurrentWindowPosService()->ForgetWindowPos(window);
+}
+
+MINMAXINFO DefaultMinMaxInfo() {
+  const SIZE screen = CurrentWindowPosService()->ScreenSize();
+  MINMAXINFO info;
+  info.ptMaxSize = {screen.cx, screen.cy};
+  info.ptMaxPosition = {0, 0};
+  info.ptMinTrackSize = {kMinTrackWidth, kMinTrackHeight};
+  info.ptMaxTrackSize = {screen.cx, screen.cy};
+  return info;
+}
+
+MINMAXINFO QueryMinMaxInfo(HWND window) {
+  MINMAXINFO info = DefaultMinMaxInfo();
+  // Sent, not posted: the window fills the record before this returns, also when asked from
+  // another thread.
+  SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return info;
+}
+
+SIZE ClampToTrackSize(const MINMAXINFO& info, SIZE requested) {
+  return SIZE{std::max(info.ptMinTrackSize.x, std::min(info.ptMaxTrackSize.x, requested.cx)),
+              std::max(info.ptMinTrackSize.y, std::min(info.ptMaxTrackSize.y, requested.cy))};
+}
+
+SIZE ConstrainWindowSize(HWND window, SIZE requested) {
+  return ClampToTrackSize(QueryMinMaxInfo(window), requested);
+}
+
+}  // namespace win

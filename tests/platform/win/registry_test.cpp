@@ -1,0 +1,447 @@
+#include "platform/win/registry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+#include "platform/win/regedit4.h"
+#include "platform/win/regfile.h"
+#include "platform/win/sysutils.h"
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr const char* kKey = "software\\quenlo\\Orvano";
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+class RegistryFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "orvreg.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ / "orvano" / "registry.reg";
+  }
+  void TearDown() override {
+    fs::permissions(dir_ / "orvano", fs::perms::owner_all, fs::perm_options::add, ignored_);
+    fs::remove_all(dir_, ignored_);
+  }
+
+  std::shared_ptr<FileRegistry> Open() { return std::make_shared<FileRegistry>(file_); }
+
+  fs::path dir_;
+  fs::path file_;
+  std::error_code ignored_;
+};
+
+// Values written by one run are read back by the next with their type and their exact text.
+TEST_F(RegistryFileTest, ValuesOfBothTypesSurviveTheFile) {
+  struct Case {
+    const char* ident;
+    RegValue value;
+  };
+  const std::vector<Case> cases = {
+      {"empty", RegValue::String("")},
+      {"plain", RegValue::String("Orvano Analog Inputs")},
+      {"escapes", RegValue::String(R"(C:\dir\"quoted" \\ end\)")},
+      {"lines", RegValue::String("one\ntwo\r\nthree")},
+      {"umlauts", RegValue::String("Ger\xC3\xA4t \xE2\x82\xAC")},
+      {"Na\"me\\", RegValue::String("odd name")},
+      {"zero", RegValue::Dword(0)},
+      {"answer", RegValue::Dword(42)},
+      {"all bits", RegValue::Dword(0xFFFFFFFF)},
+      {"sign bit", RegValue::Dword(0x80000000)},
+  };
+  {
+    auto registry = Open();
+    for (const auto& c : cases)
+      registry->SetValue(std::string(kKey) + "\\Orvano", c.ident, c.value);
+  }
+  auto again = Open();
+  EXPECT_TRUE(again->LoadProblems().empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ident);
+    EXPECT_EQ(again->QueryValue(std::string(kKey) + "\\Orvano", c.ident), c.value);
+  }
+}
+
+TEST_F(RegistryFileTest, FileIsARegedit4FileInTreeOrder) {
+  {
+    TRegIniFile ini(kKey, Open());
+    ini.WriteInteger("Orvano", "Top", 42);
+    ini.WriteBool("Orvano", "chkAnalogInputs", true);
+    ini.WriteString("Orvano Analog Inputs", "path", "a\\b \"c\"");
+    ini.WriteInteger("Orvano", "Left", -1);
+  }
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:0000002a\n"
+            "\"chkAnalogInputs\"=\"1\"\n"
+            "\"Left\"=dword:ffffffff\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano Analog Inputs]\n"
+            "\"path\"=\"a\\\\b \\\"c\\\"\"\n"
+            "\n");
+  const Regedit4Parse parsed = ParseRegedit4(ReadFile(file_));
+  EXPECT_TRUE(parsed.problems.empty());
+  const RegValue* top = parsed.tree.FindValue("software\\quenlo\\Orvano\\Orvano", "Top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(*top, RegValue::Dword(42));
+  EXPECT_EQ(FormatRegedit4(parsed.tree), ReadFile(file_));
+}
+
+TEST_F(RegistryFileTest, OpeningAndReadingWriteNothing) {
+  TRegIniFile ini(kKey, Open());
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 7), 7);
+  EXPECT_FALSE(ini.ValueExists("Orvano", "Top"));
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+// The ways a write can fail: each raises the registry exception naming the value, leaves the
+// previous file byte for byte and the values in memory as they were, and leaves no stray file.
+TEST_F(RegistryFileTest, FailedWriteRaisesAndKeepsFileAndMemory) {
+  struct Case {
+    const char* name;
+    // Makes writing fail; returns false when this process cannot be stopped that way.
+    std::function<bool(const fs::path& dir, const fs::path& file)> block;
+    std::function<void(const fs::path& dir)> unblock;
+  };
+  const std::vector<Case> cases = {
+      {"directory not writable",
+       [](const fs::path& dir, const fs::path&) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+         // A privileged process writes anyway; then this case shows nothing.
+         return ::access(dir.c_str(), W_OK) != 0;
+       },
+       [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }},
+      {"temporary file cannot be created",
+       [](const fs::path&, const fs::path& file) {
+         fs::path temp = file;
+         temp += "." + std::to_string(::getpid()) + ".tmp";
+         return fs::create_directory(temp);
+       },
+       [](const fs::path& dir) {
+         for (const auto& entry : fs::directory_iterator(dir)) {
+           if (entry.is_directory()) fs::remove(entry.path());
+         }
+       }},
+      {"disk full",
+       [](const fs::path&, const fs::path&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{};
+         ::getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = 16;
+         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+       },
+       [](const fs::path&) {
+         rlimit limit{};
+         ::getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = limit.rlim_max;
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    auto registry = Open();
+    TRegIniFile ini(kKey, registry);
+    ini.WriteInteger("Orvano", "Top", 10);
+    const std::string before = ReadFile(file_);
+    const auto entriesBefore = std::distance(fs::directory_iterator(file_.parent_path()), {});
+
+    if (!c.block(file_.parent_path(), file_)) {
+      c.unblock(file_.parent_path());
+      std::cout << "[  SKIPPED ] " << c.name << ": this process cannot be stopped that way\n";
+      continue;
+    }
+    try {
+      ini.WriteInteger("Orvano", "Top", 20);
+      ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException& e) {
+      EXPECT_STREQ(e.what(), "Konnte Daten für 'Top' nicht setzen");
+    }
+    EXPECT_THROW(ini.WriteString("Orvano", "Name", "new"), ERegistryException);
+    c.unblock(file_.parent_path());
+
+    EXPECT_EQ(ReadFile(file_), before);
+    EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 10);
+    EXPECT_FALSE(ini.ValueExists("Orvano", "Name"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), {}), entriesBefore);
+    // Once writing works again, the next change is kept.
+    ini.WriteInteger("Orvano", "Top", 30);
+    EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 30);
+  }
+}
+
+TEST_F(RegistryFileTest, DamagedFileKeepsWhatParsesAndIsKeptAside) {
+  fs::create_directories(file_.parent_path());
+  const std::string damaged =
+      "REGEDIT4\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\r\n"
+      "\"Top\"=dword:00000064\r\n"
+      "\"Left\"=dword:zz\r\n"
+      "garbage line\r\n"
+      "\"Hints\"=\"1\r\n"
+      "\"Width\"=dword:97\r\n";
+  WriteFile(file_, damaged);
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 100);
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Width", 0), 0x97);
+  EXPECT_FALSE(ini.ValueExists("Orvano", "Left"));
+  EXPECT_FALSE(ini.ValueExists("Orvano", "Hints"));
+  EXPECT_THAT(registry->LoadProblems(),
+              ElementsAre(HasSubstr("line 5"), HasSubstr("line 6"), HasSubstr("line 7")));
+
+  ini.WriteInteger("Orvano", "Height", 5);
+  fs::path copy = file_;
+  copy += ".damaged";
+  EXPECT_EQ(ReadFile(copy), damaged);
+  EXPECT_TRUE(ParseRegedit4(ReadFile(file_)).problems.empty());
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 100);
+}
+
+// What cannot be read cannot be kept aside either: it is never overwritten.
+TEST_F(RegistryFileTest, UnreadableFileIsNeverOverwritten) {
+  fs::create_directories(file_ / "in the way");
+  TRegIniFile ini(kKey, Open());
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
+  EXPECT_THROW(ini.WriteInteger("Orvano", "Top", 4), ERegistryException);
+  EXPECT_TRUE(fs::is_directory(file_ / "in the way"));
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
+}
+
+TEST_F(RegistryFileTest, LinkedFileIsWrittenThroughTheLink) {
+  fs::create_directories(file_.parent_path());
+  const fs::path real = dir_ / "dotfiles.reg";
+  TRegIniFile(kKey, std::make_shared<FileRegistry>(real)).WriteString("Orvano", "a", "1");
+  fs::create_symlink(real, file_);
+  TRegIniFile(kKey, Open()).WriteString("Orvano", "b", "2");
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(TRegIniFile(kKey, std::make_shared<FileRegistry>(real)).ReadString("Orvano", "b", ""),
+            "2");
+}
+
+TEST(DefaultRegistryFile, FollowsTheXdgConfigHome) {
+  const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = savedXdg ? savedXdg : "";
+  if (!std::getenv("HOME")) ::setenv("HOME", "/home/u", 1);
+  const fs::path home = std::getenv("HOME");
+
+  ::setenv("XDG_CONFIG_HOME", "/xdg/conf", 1);
+  EXPECT_EQ(DefaultRegistryFile(), fs::path("/xdg/conf/orvano/registry.reg"));
+  ::setenv("XDG_CONFIG_HOME", "relative/conf", 1);
+  EXPECT_EQ(DefaultRegistryFile(), home / ".config/orvano/registry.reg");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(DefaultRegistryFile(), home / ".config/orvano/registry.reg");
+
+  if (savedXdg) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<std::string, RegValue>> values;  // in key "k"
+    std::size_t problems;
+  };
+  const std::vector<Case> cases = {
+      {"byte order mark and carriage returns",
+       "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n\"a\"=\"x\"\r\n",
+       {{"a", RegValue::String("x")}},
+       0},
+      {"comments, blank lines, upper-case hex",
+       "REGEDIT4\n; note\n\n[HKEY_CURRENT_USER\\k]\n\"a\"=DWORD:0000ABCD\n",
+       {{"a", RegValue::Dword(0xABCD)}},
+       0},
+      {"default value",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n@=\"d\"\n",
+       {{"", RegValue::String("d")}},
+       0},
+      {"later value wins",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n\"A\"=dword:2\n",
+       {{"a", RegValue::Dword(2)}},
+       0},
+      {"unknown escape kept",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"c:\\temp\"\n",
+       {{"a", RegValue::String("c:\\temp")}},
+       0},
+      {"binary value with continuation skipped",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  03,04\n\"a\"=\"x\"\n",
+       {{"a", RegValue::String("x")}},
+       1},
+      {"missing header",
+       "[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"\n",
+       {{"a", RegValue::String("x")}},
+       1},
+      {"other root skipped with its values",
+       "REGEDIT4\n[HKEY_LOCAL_MACHINE\\k]\n\"a\"=\"x\"\n[HKEY_CURRENT_USER\\k]\n\"b\"=\"y\"\n",
+       {{"b", RegValue::String("y")}},
+       2},
+      {"value before any key", "REGEDIT4\n\"a\"=\"x\"\n", {}, 1},
+      {"number too long", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=dword:123456789\n", {}, 1},
+      {"text after the closing quote", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"y\n", {}, 1},
+      {"removals not supported",
+       "REGEDIT4\n[-HKEY_CURRENT_USER\\k]\n[HKEY_CURRENT_USER\\k]\n\"a\"=-\n",
+       {},
+       2},
+      {"not a registry file at all", std::string("\x00\x01\xFF garbage\n", 12), {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Regedit4Parse parsed = ParseRegedit4(c.text);
+    EXPECT_EQ(parsed.problems.size(), c.problems) << ::testing::PrintToString(parsed.problems);
+    std::vector<std::pair<std::string, RegValue>> values;
+    for (const auto& name : parsed.tree.ValueNames("k")) {
+      values.emplace_back(name, *parsed.tree.FindValue("k", name));
+    }
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+class RegIniFileTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<MemoryRegistry> registry_ = std::make_shared<MemoryRegistry>();
+  TRegIniFile ini_{kKey, registry_};
+};
+
+TEST_F(RegIniFileTest, IntegerKeepsTheStoredTypeOfItsValue) {
+  registry_->tree.SetValue(std::string(kKey) + "\\Settings", "pgMain", RegValue::String("5"));
+  EXPECT_EQ(ini_.ReadInteger("Settings", "pgMain", 0), 5);
+  EXPECT_EQ(ini_.GetDataType("Settings", "pgMain"), TRegDataType::rdString);
+
+  ini_.WriteInteger("Settings", "pgMain", 6);
+  EXPECT_EQ(ini_.GetDataType("Settings", "pgMain"), TRegDataType::rdString);
+  EXPECT_EQ(ini_.ReadString("Settings", "pgMain", ""), "6");
+
+  ini_.WriteInteger("Settings", "lstDevice", -2);
+  EXPECT_EQ(ini_.GetDataType("Settings", "lstDevice"), TRegDataType::rdInteger);
+  EXPECT_EQ(ini_.ReadInteger("Settings", "lstDevice", 0), -2);
+  EXPECT_EQ(ini_.ReadString("Settings", "lstDevice", ""), "-2");
+  EXPECT_EQ(ini_.GetDataType("Settings", "missing"), TRegDataType::rdUnknown);
+}
+
+TEST_F(RegIniFileTest, ReadsIntegersAndBooleansFromEitherForm) {
+  struct Case {
+    std::optional<RegValue> stored;
+    std::int32_t integer;  // read with fallback 99
+    bool boolean;          // read with fallback true
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, 99, true},
+      {RegValue::Dword(0), 0, false},
+      {RegValue::Dword(7), 7, true},
+      {RegValue::Dword(0xFFFFFFFF), -1, true},
+      {RegValue::String("0"), 0, false},
+      {RegValue::String("1"), 1, true},
+      {RegValue::String(" 12 "), 12, true},
+      {RegValue::String("-3"), -3, true},
+      {RegValue::String("abc"), 99, true},
+      {RegValue::String(""), 99, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.integer));
+    registry_->tree.DeleteValue(std::string(kKey) + "\\S", "v");
+    if (c.stored) registry_->tree.SetValue(std::string(kKey) + "\\S", "v", *c.stored);
+    EXPECT_EQ(ini_.ReadInteger("S", "v", 99), c.integer);
+    EXPECT_EQ(ini_.ReadBool("S", "v", true), c.boolean);
+  }
+}
+
+TEST_F(RegIniFileTest, BooleansAreWrittenAsTheStringsZeroAndOne) {
+  ini_.WriteBool("Orvano", "chkStayOnTop", true);
+  ini_.WriteBool("Orvano", "chkAnalogInputs", false);
+  EXPECT_EQ(registry_->QueryValue(std::string(kKey) + "\\Orvano", "chkStayOnTop"),
+            RegValue::String("1"));
+  EXPECT_EQ(registry_->QueryValue(std::string(kKey) + "\\Orvano", "chkAnalogInputs"),
+            RegValue::String("0"));
+}
+
+TEST_F(RegIniFileTest, NamesIgnoreCaseAndKeepTheirSpelling) {
+  ini_.WriteInteger("Orvano Analog Inputs", "chkLink12", 1);
+  TRegIniFile other("SOFTWARE\\Quenlo\\orvano", registry_);
+  EXPECT_EQ(other.ReadInteger("ORVANO analog inputs", "CHKLINK12", 0), 1);
+  other.WriteInteger("orvano ANALOG inputs", "chklink12", 2);
+  EXPECT_THAT(ini_.ReadSections(), ElementsAre("Orvano Analog Inputs"));
+  EXPECT_THAT(ini_.ReadSection("Orvano Analog Inputs"), ElementsAre("chkLink12"));
+  EXPECT_EQ(ini_.ReadInteger("Orvano Analog Inputs", "chkLink12", 0), 2);
+}
+
+TEST_F(RegIniFileTest, SectionsAreSubkeysThatCanBeErased) {
+  ini_.WriteString("Orvano Settings Card #1", "a", "x");
+  ini_.WriteString("Orvano Settings Card #2", "a", "y");
+  EXPECT_THAT(ini_.ReadSections(),
+              ElementsAre("Orvano Settings Card #1", "Orvano Settings Card #2"));
+  EXPECT_EQ(ini_.ReadString("Orvano Settings Card #2", "a", ""), "y");
+  ini_.EraseSection("Orvano Settings Card #1");
+  EXPECT_FALSE(ini_.SectionExists("Orvano Settings Card #1"));
+  EXPECT_TRUE(ini_.SectionExists("Orvano Settings Card #2"));
+  ini_.DeleteKey("Orvano Settings Card #2", "a");
+  EXPECT_FALSE(ini_.ValueExists("Orvano Settings Card #2", "a"));
+}
+
+TEST_F(RegIniFileTest, RefusedWriteRaisesAndChangesNothing) {
+  ini_.WriteInteger("Orvano", "Top", 1);
+  registry_->refuseWrite = [](const std::string&, const std::string& name) {
+    return name == "Left";
+  };
+  ini_.WriteInteger("Orvano", "Top", 2);
+  try {
+    ini_.WriteInteger("Orvano", "Left", 3);
+    ADD_FAILURE() << "no exception";
+  } catch (const ERegistryException& e) {
+    EXPECT_STREQ(e.what(), "Konnte Daten für 'Left' nicht setzen");
+  }
+  EXPECT_FALSE(ini_.ValueExists("Orvano", "Left"));
+  EXPECT_EQ(ini_.ReadInteger("Orvano", "Top", 0), 2);
+  const std::string section = std::string(kKey) + "\\Orvano";
+  EXPECT_THAT(registry_->writes, ElementsAre(MemoryRegistry::Write{section, "Top"},
+                                             MemoryRegistry::Write{section, "Top"}));
+}
+
+TEST(RegistryService, CurrentServiceCanBeReplaced) {
+  auto memory = std::make_shared<MemoryRegistry>();
+  SetRegistryService(memory);
+  TRegIniFile("software\\quenlo\\Orvano").WriteString("Orvano", "x", "y");
+  EXPECT_EQ(memory->writes.size(), 1u);
+  SetRegistryService(nullptr);
+  EXPECT_NE(CurrentRegistryService(), memory);
+  EXPECT_NE(dynamic_cast<FileRegistry*>(CurrentRegistryService().get()), nullptr);
+}
+
+}  // namespace
+}  // namespace win
