@@ -109,7 +109,7 @@ TForm::TForm(TComponent* owner) : TScrollingWinControl(owner) {
 
 void TForm::BeforeDestruction() {
   TScrollingWinControl::BeforeDestruction();
-  if (OnDestroy && created_) {
+  if (OnDestroy) {
     try {
       OnDestroy(this);
     } catch (...) {
@@ -143,7 +143,6 @@ const Publisher& TForm::Published() {
 }
 
 void TForm::AfterConstruction() {
-  created_ = true;
   if (OnCreate) {
     try {
       OnCreate(this);

@@ -202,7 +202,6 @@ class TForm : public TScrollingWinControl {
   bool designedVisible_ = false;
   int pendingClientWidth_ = -1;  // read before the border style that decides the frame
   int pendingClientHeight_ = -1;
-  bool created_ = false;
   bool released_ = false;
 };
 
@@ -246,8 +245,9 @@ class TApplication : public TComponent {
 
   // Called in a catch block: the silent abort is swallowed; any other exception is shown.
   void HandleException(TObject* sender);
-  // The standard exception message box: the message (with a full stop added unless it ends in
-  // one or in another punctuation mark), the application's title, an error icon.
+  // The standard exception message box: the message, the application's title, an error icon.
+  // A full stop is added unless the text ends in a character up to "." in the code table
+  // ("." itself, "!", ",", "-", ...), as the platform always did.
   void ShowException(const std::exception& e);
   // Runs one piece of the user's input with the application's exception handling.
   void UserAction(const std::function<void()>& action);
