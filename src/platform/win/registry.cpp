@@ -34,6 +34,12 @@ ServiceSlot<RegistryService>& Slot() {
       [] { return std::make_shared<FileRegistry>(DefaultRegistryFile()); });
 }
 
+// A key's name stands on a line of its own in the registry file, where a line break cannot be
+// escaped: such a key is refused rather than allowed to break the file.
+void RefuseLineBreaks(const std::string& key, const std::string& name) {
+  if (key.find_first_of("\r\n") != std::string::npos) RaiseRegistrySetDataFailed(name);
+}
+
 }  // namespace
 
 bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
@@ -147,6 +153,7 @@ bool TreeRegistry::KeyExists(const std::string& key) {
 }
 
 void TreeRegistry::CreateKey(const std::string& key) {
+  RefuseLineBreaks(key, key);
   Tree().CreateKey(key);
 }
 
@@ -184,6 +191,7 @@ void TreeRegistry::Change(const std::string& key, const std::string& name,
                           const std::function<void(RegistryTree&)>& change) {
   // The change is made on a copy, which replaces the current tree only once it has been kept:
   // a refused write leaves the store exactly as it was.
+  RefuseLineBreaks(key, name);
   RegistryTree next = Tree();
   change(next);
   Keep(next, key, name);

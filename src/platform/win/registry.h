@@ -84,7 +84,7 @@ class RegistryTree {
 
 // The store behind HKEY_CURRENT_USER. Changes of data are kept at once; a change that cannot be
 // kept raises ERegistryException "Konnte Daten für '<name>' nicht setzen" and leaves the store
-// as it was.
+// as it was. Key names must not contain line breaks (value names and texts may).
 class RegistryService {
  public:
   virtual ~RegistryService() = default;

@@ -184,7 +184,7 @@ TEST_F(RegistryFileTest, FailedWriteRaisesAndKeepsFileAndMemory) {
 
     if (!c.block(file_.parent_path(), file_)) {
       c.unblock(file_.parent_path());
-      std::cout << "[  SKIPPED ] " << c.name << ": this process cannot be stopped that way\n";
+      std::cout << "Case \"" << c.name << "\" left out: this process writes anyway\n";
       continue;
     }
     try {
@@ -204,6 +204,16 @@ TEST_F(RegistryFileTest, FailedWriteRaisesAndKeepsFileAndMemory) {
     ini.WriteInteger("Orvano", "Top", 30);
     EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 30);
   }
+}
+
+TEST_F(RegistryFileTest, KeyWithALineBreakIsRefusedAndTheFileStaysSound) {
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  ini.WriteString("Orvano", "a", "b");
+  EXPECT_THROW(ini.WriteString("two\nlines", "a", "b"), ERegistryException);
+  EXPECT_THROW(TRegIniFile("software\rx", registry), ERegistryException);
+  EXPECT_FALSE(ini.SectionExists("two\nlines"));
+  EXPECT_TRUE(ParseRegedit4(ReadFile(file_)).problems.empty());
 }
 
 TEST_F(RegistryFileTest, DamagedFileKeepsWhatParsesAndIsKeptAside) {
