@@ -5,6 +5,7 @@
 #include "platform/forms/backend.h"
 #include "platform/forms/reader.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/winpos.h"
 
 namespace forms {
 
@@ -346,6 +347,11 @@ void TForm::SetClientHeight(int h) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+  if (!Loading() && (width != Width() || height != Height())) {
+    const win::SIZE size = win::ConstrainWindowSize(Handle(), win::SIZE{width, height});
+    width = size.cx;
+    height = size.cy;
+  }
   TScrollingWinControl::SetBounds(left, top, width, height);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/headless/headless.h"
+#include "platform/win/winpos.h"
 
 namespace forms {
 namespace {
@@ -281,6 +282,38 @@ TEST_F(ApplicationTest, ReleaseFreesTheFormAfterQueuedMessages) {
   Application->ProcessMessages();
   EXPECT_EQ(seen, (std::vector<win::WPARAM>{1}));
   EXPECT_TRUE(Application->Forms().empty());
+}
+
+}  // namespace
+}  // namespace forms
+
+namespace forms {
+namespace {
+
+class TFixedForm : public TForm {
+ public:
+  explicit TFixedForm(TComponent* owner) : TForm(owner) {}
+  int queries = 0;
+  void WMGetMinMaxInfo(TMessage& m) {
+    ++queries;
+    auto* info = reinterpret_cast<win::MINMAXINFO*>(m.LParam);
+    info->ptMinTrackSize = {200, 100};
+    info->ptMaxTrackSize = {200, 100};
+  }
+  void Publish(Publisher& p) override {
+    p.Message(win::WM_GETMINMAXINFO, &TFixedForm::WMGetMinMaxInfo);
+  }
+};
+
+TEST(FormSizeTest, EveryResizeAsksTheWindowForItsLimits) {
+  headless::Environment env;
+  auto* form = new TFixedForm(Application);
+  form->SetBounds(5, 6, 640, 480);
+  EXPECT_EQ(form->BoundsRect(), (TRect{5, 6, 205, 106}));
+  form->SetWidth(50);
+  EXPECT_EQ(form->Width(), 200);
+  form->SetLeft(30);  // a move alone is no resize
+  EXPECT_EQ(form->queries, 2);
 }
 
 }  // namespace
