@@ -95,7 +95,8 @@ void BroadcastDeviceRemoveComplete(DWORD devnode);
 
 // Asks every window whether the session may end (WM_QUERYENDSESSION, wParam 0); stops at the
 // first window that answers FALSE. Each window asked is then told the outcome (WM_ENDSESSION,
-// wParam TRUE when the session ends). Returns whether it ends.
+// wParam TRUE when the session ends). Returns whether it ends. A window's default handling must
+// answer WM_QUERYENDSESSION with TRUE: an answer of 0 is a refusal.
 bool EndSession(LPARAM reason = 0);
 
 // Maps SIGTERM, SIGINT and SIGHUP (as a log-off) to EndSession on the user-interface thread.
