@@ -1,0 +1,57 @@
+// The simulator's own settings. The program never reads them: they come from the environment
+// or from the file "settings" in the simulator's state directory (the environment wins), one
+// NAME=value per line, '#' starting a comment.
+//
+//   ORVANO_SIM_CARDS               0 to 4 installed cards (default 2)
+//   ORVANO_SIM_STATES              overall state, then cards 1 to 4, e.g. "-31,-25,0,0,0"
+//                                  (default: ready for the cards present, 0 for the others)
+//   ORVANO_SIM_LOG                 path of the traffic log (default: none)
+//   ORVANO_SIM_ANSWER_DELAY_MS     configuration commands answer this late, or "never"
+//   ORVANO_SIM_REFUSE_RECONFIG     1: "reconfigurable" answers 0
+//   ORVANO_SIM_FAIL_MIXER_MESSAGE  n: the n-th mixer message fails (MMSYSERR_ERROR)
+//   ORVANO_SIM_FAIL_ALLOCATION     n: the n-th 16-bit allocation after installation fails
+//
+// A value that cannot be used is reported on standard error and the default is taken.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "sim/records.h"
+
+namespace sim {
+
+struct SimSettings {
+  int cards = 2;
+  // Unset: ready for the cards present (DefaultStates).
+  std::optional<CardStates> states;
+  std::string logPath;
+  DWORD answerDelayMs = 0;
+  bool neverAnswer = false;
+  bool refuseReconfiguration = false;
+  std::uint64_t failMixerMessage = 0;  // 0: none
+  std::uint64_t failAllocation = 0;    // 0: none
+
+  CardStates EffectiveStates() const;
+};
+
+// Overall ready, then ready for each present card and 0 ("no such card") for the rest.
+CardStates DefaultStates(int cards);
+
+// Looks a name up: the environment, or a table in tests.
+using SettingLookup = std::function<std::optional<std::string>(const std::string& name)>;
+SettingLookup ProcessEnvironment();
+
+// $XDG_STATE_HOME/orvano-sim, or ~/.local/state/orvano-sim when XDG_STATE_HOME is unset or not
+// an absolute path.
+std::filesystem::path StateDirectory(const SettingLookup& environment);
+
+// Reads the settings from the environment first and then the settings file (may be missing).
+SimSettings ReadSettings(const SettingLookup& environment,
+                         const std::filesystem::path& settingsFile, std::ostream& errors);
+
+}  // namespace sim

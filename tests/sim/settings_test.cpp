@@ -1,0 +1,104 @@
+#include "sim/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+SettingLookup Table(std::map<std::string, std::string> values) {
+  return [values](const std::string& name) -> std::optional<std::string> {
+    auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(SimSettingsTest, DefaultsAreTwoReadyCardsAndNoFaults) {
+  std::ostringstream errors;
+  const SimSettings s = ReadSettings(Table({}), "/nonexistent/settings", errors);
+  EXPECT_EQ(s.cards, 2);
+  EXPECT_EQ(s.EffectiveStates(), (CardStates{1, 1, 1, 0, 0}));
+  EXPECT_FALSE(s.neverAnswer);
+  EXPECT_EQ(s.answerDelayMs, 0u);
+  EXPECT_FALSE(s.refuseReconfiguration);
+  EXPECT_EQ(s.failMixerMessage, 0u);
+  EXPECT_TRUE(errors.str().empty());
+  EXPECT_EQ(DefaultStates(0), (CardStates{1, 0, 0, 0, 0}));
+}
+
+TEST(SimSettingsTest, GoodValuesAreTaken) {
+  std::ostringstream errors;
+  const SimSettings s = ReadSettings(Table({{"ORVANO_SIM_CARDS", "4"},
+                                            {"ORVANO_SIM_STATES", " -31, -25,0,0 ,0"},
+                                            {"ORVANO_SIM_LOG", "/tmp/x.log"},
+                                            {"ORVANO_SIM_ANSWER_DELAY_MS", "never"},
+                                            {"ORVANO_SIM_REFUSE_RECONFIG", "1"},
+                                            {"ORVANO_SIM_FAIL_MIXER_MESSAGE", "12"},
+                                            {"ORVANO_SIM_FAIL_ALLOCATION", "3"}}),
+                                     "/nonexistent/settings", errors);
+  EXPECT_EQ(s.cards, 4);
+  EXPECT_EQ(s.EffectiveStates(), (CardStates{-31, -25, 0, 0, 0}));
+  EXPECT_EQ(s.logPath, "/tmp/x.log");
+  EXPECT_TRUE(s.neverAnswer);
+  EXPECT_TRUE(s.refuseReconfiguration);
+  EXPECT_EQ(s.failMixerMessage, 12u);
+  EXPECT_EQ(s.failAllocation, 3u);
+  EXPECT_TRUE(errors.str().empty()) << errors.str();
+}
+
+TEST(SimSettingsTest, BadValuesAreReportedAndTheDefaultIsUsed) {
+  const std::pair<const char*, const char*> bad[] = {
+      {"ORVANO_SIM_CARDS", "5"},
+      {"ORVANO_SIM_CARDS", "two"},
+      {"ORVANO_SIM_CARDS", "-1"},
+      {"ORVANO_SIM_STATES", "1,1,1,1"},
+      {"ORVANO_SIM_STATES", "1,1,1,1,1,1"},
+      {"ORVANO_SIM_STATES", "1,x,0,0,0"},
+      {"ORVANO_SIM_ANSWER_DELAY_MS", "soon"},
+      {"ORVANO_SIM_REFUSE_RECONFIG", "maybe"},
+      {"ORVANO_SIM_FAIL_MIXER_MESSAGE", "-2"},
+  };
+  for (const auto& [name, value] : bad) {
+    SCOPED_TRACE(std::string(name) + "=" + value);
+    std::ostringstream errors;
+    const SimSettings s = ReadSettings(Table({{name, value}}), "/nonexistent/settings", errors);
+    EXPECT_NE(errors.str().find(name), std::string::npos);
+    EXPECT_EQ(s.cards, 2);
+    EXPECT_EQ(s.EffectiveStates(), DefaultStates(2));
+    EXPECT_FALSE(s.refuseReconfiguration);
+    EXPECT_EQ(s.failMixerMessage, 0u);
+  }
+}
+
+TEST(SimSettingsTest, TheEnvironmentWinsOverTheSettingsFile) {
+  const auto file = std::filesystem::temp_directory_path() / "orvano-sim-settings-test";
+  {
+    std::ofstream out(file);
+    out << "# simulator settings\nORVANO_SIM_CARDS = 1\nORVANO_SIM_REFUSE_RECONFIG=1 # no\n"
+           "nonsense line\n";
+  }
+  std::ostringstream errors;
+  const SimSettings fromFile = ReadSettings(Table({}), file, errors);
+  EXPECT_EQ(fromFile.cards, 1);
+  EXPECT_TRUE(fromFile.refuseReconfiguration);
+  EXPECT_NE(errors.str().find(":4: expected NAME=value"), std::string::npos);
+  const SimSettings overridden = ReadSettings(Table({{"ORVANO_SIM_CARDS", "3"}}), file, errors);
+  EXPECT_EQ(overridden.cards, 3);
+  std::filesystem::remove(file);
+}
+
+TEST(SimSettingsTest, StateDirectoryFollowsXdgStateHome) {
+  EXPECT_EQ(StateDirectory(Table({{"XDG_STATE_HOME", "/x/state"}, {"HOME", "/home/u"}})),
+            std::filesystem::path("/x/state/orvano-sim"));
+  EXPECT_EQ(StateDirectory(Table({{"XDG_STATE_HOME", "relative"}, {"HOME", "/home/u"}})),
+            std::filesystem::path("/home/u/.local/state/orvano-sim"));
+  EXPECT_EQ(StateDirectory(Table({{"HOME", "/home/u"}})),
+            std::filesystem::path("/home/u/.local/state/orvano-sim"));
+}
+
+}  // namespace
+}  // namespace sim
