@@ -4,6 +4,7 @@
 
 #include "platform/forms/backend.h"
 #include "platform/forms/reader.h"
+#include "platform/win/broadcast.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/winpos.h"
 
@@ -105,6 +106,8 @@ void TScrollBox::Paint(TCanvas& canvas) {
 TForm::TForm(TComponent* owner) : TScrollingWinControl(owner) {
   SetBoundsRaw(0, 0, 300, 200);
   TControl::SetVisible(false);
+  // Top-level windows hear the system's broadcasts (device removal, session end).
+  win::RegisterBroadcastWindow(Handle());
   if (Application) Application->FormCreated(this);
 }
 
@@ -121,6 +124,10 @@ void TForm::BeforeDestruction() {
 
 TForm::~TForm() {
   BeginDestroy();
+  // A later window given the same handle starts with a fresh menu and position.
+  win::UnregisterBroadcastWindow(Handle());
+  win::ForgetSystemMenu(Handle());
+  win::ForgetWindowPos(Handle());
   if (Visible()) CurrentBackend().FormHidden(*this);
   if (Application) Application->FormDestroyed(this);
 }

@@ -10,6 +10,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/publish.h"
 #include "platform/forms/stdctrls.h"
+#include "platform/win/sysmenu.h"
 #include "platform/win/sysutils.h"
 
 namespace forms {
@@ -18,13 +19,12 @@ namespace forms {
 constexpr win::UINT CM_BASE = 0xB000;
 constexpr win::UINT CM_RELEASE = CM_BASE + 33;
 
-// System commands (WM_SYSCOMMAND wParam).
-constexpr win::WPARAM SC_SIZE = 0xF000;
-constexpr win::WPARAM SC_MOVE = 0xF010;
-constexpr win::WPARAM SC_MINIMIZE = 0xF020;
-constexpr win::WPARAM SC_MAXIMIZE = 0xF030;
-constexpr win::WPARAM SC_CLOSE = 0xF060;
-constexpr win::WPARAM SC_RESTORE = 0xF120;
+using win::SC_CLOSE;
+using win::SC_MAXIMIZE;
+using win::SC_MINIMIZE;
+using win::SC_MOVE;
+using win::SC_RESTORE;
+using win::SC_SIZE;
 
 struct TControlScrollBar {
   int Increment = 8;
