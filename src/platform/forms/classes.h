@@ -33,6 +33,7 @@ class LoadContext {
   int Line() const { return line_; }
   const std::string& Description() const { return description_; }
   TForm& Root() const { return root_; }
+  std::string RootClassName() const;
 
   int Int(const DfmValue& v) const;
   double Float(const DfmValue& v) const;
@@ -57,7 +58,7 @@ class LoadContext {
   Event Handler(const DfmValue& v) const {
     const std::string name = Ident(v);
     const std::any* handler = published_.FindHandler(name);
-    if (!handler) Fail("Handler " + name + " is not published by " + TypeName(typeid(root_)));
+    if (!handler) Fail("Handler " + name + " is not published by " + RootClassName());
     const Event* typed = std::any_cast<Event>(handler);
     if (!typed) Fail("Handler " + name + " does not fit the event");
     return *typed;
