@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/win/broadcast.h"
 #include "platform/win/bytes.h"
 #include "platform/win/kernel.h"
 #include "platform/win/messages.h"
@@ -637,7 +638,8 @@ bool Driver::AnnounceRemoval(int card) {
     announcer = announcer_;
   }
   // Asked outside the lock: the program answers by sending its configuration back.
-  const bool allowed = announcer ? announcer(RemovalNotice{card, devNode}) : true;
+  const bool allowed = announcer ? announcer(RemovalNotice{card, devNode})
+                                 : !win::BroadcastDeviceQueryRemove(devNode);
   log_.Write("removal of card " + std::to_string(card) + " (device node " + Hex(devNode) +
              ") announced -> " + (allowed ? "removed" : "vetoed"));
   if (!allowed) return false;
@@ -653,6 +655,7 @@ bool Driver::AnnounceRemoval(int card) {
     for (auto token : tokens)
       wave->RemoveDevice(token);
   }
+  if (!announcer) win::BroadcastDeviceRemoveComplete(devNode);
   return true;
 }
 

@@ -77,9 +77,11 @@ class Driver : public std::enable_shared_from_this<Driver> {
   void SetPunchIn(int card, int inputPair, bool punchedIn);
   void StopTransport(int card);
   void SetCardStates(const CardStates& states);
-  // Asks the announcer (the program's device-change handling, set by main or a test) whether
-  // the card may go; when it may (or nobody is asked), the card's devices leave the wave
-  // service and its open handles answer MMSYSERR_NODRIVER.
+  // Asks whether the card may go: by default by broadcasting the removal query of its device
+  // node to the program's top-level windows (win::BroadcastDeviceQueryRemove), or through the
+  // announcer a test sets. When it may, the card's devices leave the wave service, its open
+  // handles answer MMSYSERR_NODRIVER and, by default, the completed removal is broadcast.
+  // An empty announcer restores the broadcast.
   void SetRemovalAnnouncer(RemovalAnnouncer announcer);
   bool AnnounceRemoval(int card);
 

@@ -78,13 +78,4 @@ std::array<BYTE, MixNotifyRecord::kSize> MixNotifyRecord::Encode() const {
   return out;
 }
 
-std::array<BYTE, 16> EncodeDevNodeBroadcast(DWORD devNode) {
-  std::array<BYTE, 16> out{};
-  win::PutLE32(out, 0, 16);
-  win::PutLE32(out, 4, DBT_DEVTYP_DEVNODE);
-  win::PutLE32(out, 8, 0);
-  win::PutLE32(out, 12, devNode);
-  return out;
-}
-
 }  // namespace sim

@@ -104,12 +104,6 @@ constexpr bool RouteIsValid(DWORD route) {
   return RouteInputPair(route) == kNoInputPair || RouteInputPair(route) < kPairsPerCard;
 }
 
-// The device-change broadcast of a device node (DEV_BROADCAST_DEVNODE): size, device type
-// DBT_DEVTYP_DEVNODE (1), reserved, device node; 16 bytes little-endian.
-constexpr DWORD DBT_DEVTYP_DEVNODE = 1;
-constexpr DWORD DBT_DEVICEQUERYREMOVE = 0x8001;
-std::array<BYTE, 16> EncodeDevNodeBroadcast(DWORD devNode);
-
 // Byte layout of the fields of a card's configuration slice that the driver looks at.
 namespace cardcfg {
 constexpr std::size_t kRemovalMark = 0;  // slice 0 only: byte 0 of the whole record

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/win/broadcast.h"
 #include "platform/win/bytes.h"
 #include "sim/signal.h"
 #include "sim_fixture.h"
@@ -334,9 +335,34 @@ TEST_F(MixerTest, RemovalIsAnnouncedAndARemovedCardAnswersNoMore) {
   EXPECT_EQ(win::waveInGetNumDevs(), 4u);
   EXPECT_EQ(waveOutMessage(h, MIX_OUT_METER_START, 0, 0), win::MMSYSERR_NODRIVER);
   EXPECT_EQ(win::waveOutClose(h), 0u);
-  const auto broadcast = EncodeDevNodeBroadcast(CardDevNode(1));
-  EXPECT_EQ(win::GetLE32(broadcast, 4), DBT_DEVTYP_DEVNODE);
-  EXPECT_EQ(win::GetLE32(broadcast, 12), CardDevNode(1));
+}
+
+// Without an announcer of its own the removal goes to the program's top-level windows as the
+// system's device-change broadcast.
+TEST_F(MixerTest, RemovalIsBroadcastToTheProgramsWindows) {
+  std::vector<std::pair<win::WPARAM, win::DWORD>> seen;  // event, device node
+  bool refuse = true;
+  const win::HWND window = win::CreateWindowHandle(
+      [&](UINT message, win::WPARAM wParam, win::LPARAM lParam) -> win::LRESULT {
+        if (message != win::WM_DEVICECHANGE) return 0;
+        const auto record = win::DevBroadcastDevnodeOf(lParam);
+        seen.emplace_back(wParam, record ? record->dbcd_devnode : 0);
+        return wParam == win::DBT_DEVICEQUERYREMOVE && refuse ? win::BROADCAST_QUERY_DENY : 1;
+      });
+  win::ResetBroadcastWindows();
+  win::RegisterBroadcastWindow(window);
+  EXPECT_FALSE(driver->AnnounceRemoval(0));
+  EXPECT_FALSE(driver->Removed(0));
+  refuse = false;
+  EXPECT_TRUE(driver->AnnounceRemoval(0));
+  EXPECT_TRUE(driver->Removed(0));
+  const std::vector<std::pair<win::WPARAM, win::DWORD>> expected = {
+      {win::DBT_DEVICEQUERYREMOVE, CardDevNode(0)},
+      {win::DBT_DEVICEQUERYREMOVEFAILED, CardDevNode(0)},
+      {win::DBT_DEVICEQUERYREMOVE, CardDevNode(0)},
+      {win::DBT_DEVICEREMOVECOMPLETE, CardDevNode(0)}};
+  EXPECT_EQ(seen, expected);
+  win::ResetBroadcastWindows();
 }
 
 TEST_F(MixerTest, TrafficLogHasOneLinePerMixerMessage) {
