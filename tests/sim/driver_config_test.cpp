@@ -191,3 +191,23 @@ TEST_F(DriverConfigTest, TrafficLogHasOneLinePerCommand) {
 
 }  // namespace
 }  // namespace sim::testing
+
+namespace sim::testing {
+namespace {
+
+// Faults named in the simulator's settings take effect once it is installed.
+TEST_F(SimTest, FaultsFromTheSettingsTakeEffectOnInstallation) {
+  SimSettings settings;
+  settings.failAllocation = 2;
+  settings.failMixerMessage = 1;
+  Install(settings);
+  EXPECT_NE(win::WOWGlobalAllocLock16(win::GMEM_ZEROINIT, 4, nullptr), 0u);
+  EXPECT_EQ(win::WOWGlobalAllocLock16(win::GMEM_ZEROINIT, 4, nullptr), 0u);
+  EXPECT_NE(win::WOWGlobalAllocLock16(win::GMEM_ZEROINIT, 4, nullptr), 0u);
+  const win::HWAVEOUT h = OpenOut(0, 0);
+  EXPECT_EQ(win::waveOutMessage(h, MIX_OUT_METER_START, 0, 0), win::MMSYSERR_ERROR);
+  EXPECT_EQ(win::waveOutMessage(h, MIX_OUT_METER_START, 0, 0), win::MMSYSERR_NOERROR);
+}
+
+}  // namespace
+}  // namespace sim::testing

@@ -1,6 +1,7 @@
 #include "sim/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -75,7 +76,8 @@ TEST(SimSettingsTest, BadValuesAreReportedAndTheDefaultIsUsed) {
 }
 
 TEST(SimSettingsTest, TheEnvironmentWinsOverTheSettingsFile) {
-  const auto file = std::filesystem::temp_directory_path() / "orvano-sim-settings-test";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("orvano-sim-settings-test-" + std::to_string(::getpid()));
   {
     std::ofstream out(file);
     out << "# simulator settings\nORVANO_SIM_CARDS = 1\nORVANO_SIM_REFUSE_RECONFIG=1 # no\n"

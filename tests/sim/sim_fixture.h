@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -84,10 +85,10 @@ class SimTest : public ::testing::Test {
     win::SetShellService(shell);
     win::SetWaveService(wave);
     win::SetKernelService(kernel);
-    stateDir =
-        std::filesystem::temp_directory_path() /
-        ("orvano-sim-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Unique per process and test: other builds may run the same tests at the same time.
+    stateDir = std::filesystem::temp_directory_path() /
+               ("orvano-sim-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(stateDir);
   }
 
