@@ -134,8 +134,12 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
     if (ec) return "cannot create the directory " + dir.string() + ": " + ec.message();
   }
   // One temporary name per process: two programs writing at the same time do not share it.
+  // (Built in steps: GCC 12 at -O3 warns falsely about overlap in the one-line form.)
+  std::string suffix = ".";
+  suffix += std::to_string(::getpid());
+  suffix += ".tmp";
   fs::path temp = target;
-  temp += "." + std::to_string(::getpid()) + ".tmp";
+  temp += suffix;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return "cannot create " + temp.string() + ": " + ErrnoText(errno);
 
