@@ -4,7 +4,9 @@
 
 #include "platform/forms/backend.h"
 #include "platform/forms/reader.h"
+#include "platform/forms/resources.h"
 #include "platform/win/broadcast.h"
+#include "platform/win/icons.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/winpos.h"
 
@@ -14,6 +16,8 @@ TApplication* Application = nullptr;
 
 void InitApplication() {
   if (!Application) Application = new TApplication();
+  // Icons are resources of the program, as form descriptions are.
+  win::SetIconResourceFinder([](const std::string& name) { return Resources::Find(name); });
 }
 
 void DoneApplication() {
