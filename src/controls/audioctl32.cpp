@@ -1,0 +1,580 @@
+#include "controls/audioctl32.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/forms/classes.h"
+#include "platform/forms/forms.h"
+#include "platform/win/messages.h"
+#include "platform/win/sysutils.h"
+
+namespace controls {
+
+using forms::TComponent;
+using forms::TObject;
+
+namespace {
+
+// Rounds to the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4), as the
+// processor does under its default rounding mode. The callers keep x within the int range.
+int RoundEven(double x) {
+  return static_cast<int>(std::nearbyint(x));
+}
+
+int ClampToInt(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+// ================================================================ TSlider
+
+TSlider::TSlider(TComponent* owner) : forms::TCustomPanel(owner) {
+  // The groove.
+  SetBoundsRaw(Left(), Top(), 4, 149);
+  SetColor(forms::clBlack);
+  SetBevelOuter(forms::TPanelBevel::bvNone);
+  SetBevelInner(forms::TPanelBevel::bvLowered);
+  SetCaption("");
+
+  // The knob: owned by the fader, but put onto the fader's parent only by PlaceKnob.
+  knob_ = new forms::TPanel(this);
+  knob_->SetCaption("");
+  knob_->SetBounds(0, 0, knobWidth_, knobHeight_);
+  knob_->SetCtl3D(false);
+  knob_->SetParentCtl3D(false);
+  knob_->SetBorderStyle(forms::TBorderStyle::bsSingle);
+  knob_->SetBorderWidth(1);
+  knob_->SetColor(forms::clBtnFace);
+  knob_->OnMouseDown = [this](TObject* sender, forms::TMouseButton button, forms::TShiftState shift,
+                              int x, int y) { KnobMouseDown(sender, button, shift, x, y); };
+  knob_->OnMouseMove = [this](TObject* sender, forms::TShiftState shift, int x, int y) {
+    KnobMouseMove(sender, shift, x, y);
+  };
+  knob_->OnMouseUp = [this](TObject* sender, forms::TMouseButton button, forms::TShiftState shift,
+                            int x, int y) { KnobMouseUp(sender, button, shift, x, y); };
+
+  // The centre line across the knob.
+  centreLine_ = new forms::TBevel(knob_);
+  centreLine_->SetParent(knob_);
+  centreLine_->SetShape(forms::TBevelShape::bsTopLine);
+  centreLine_->SetStyle(forms::TBevelStyle::bsLowered);
+  centreLine_->SetBounds(1, (knobHeight_ - 4) / 2, knobWidth_ - 5, 2);
+
+  OnResize = [this](TObject* sender) { SliderResize(sender); };
+  travel_ = CalcTravel();
+}
+
+void TSlider::SetMin(int value) {
+  ApplyRatio(PositionRatio());
+  minimum_ = value;
+}
+
+void TSlider::SetMax(int value) {
+  ApplyRatio(PositionRatio());
+  maximum_ = value;
+}
+
+void TSlider::SetPosition(int value) {
+  if (value < minimum_) {
+    value = minimum_;
+  } else if (value > maximum_) {
+    value = maximum_;
+  }
+  position_ = value;
+  ApplyRatio(PositionRatio());
+}
+
+void TSlider::SetBtnHeight(int value) {
+  knobHeight_ = value;
+  if (knob_) knob_->SetHeight(value);
+  travel_ = CalcTravel();
+  offset_ = RoundEven(travel_ * ratio_);
+  MoveKnobToOffset();
+  if (centreLine_) centreLine_->SetTop((knobHeight_ - 4) / 2);
+}
+
+void TSlider::SetBtnWidth(int value) {
+  knobWidth_ = value;
+  if (knob_) {
+    knob_->SetWidth(value);
+    knob_->SetLeft(KnobLeft());
+  }
+  if (centreLine_) centreLine_->SetWidth(knobWidth_ - 5);
+}
+
+void TSlider::SetMoveRestriction(int value) {
+  moveRestriction_ = value;
+  travel_ = CalcTravel();
+  offset_ = RoundEven(travel_ * ratio_);
+  MoveKnobToOffset();
+}
+
+void TSlider::ApplyRatio(double ratio) {
+  // While a description is read, Min, Max and Position are only stored; placement at the end
+  // brings the knob in line once.
+  if (Loading()) return;
+  if (!(ratio >= 0.0 && ratio <= 1.0)) {
+    throw win::ERangeError("Wert für Position liegt außerhalb von Min und Max");
+  }
+  ratio_ = ratio;
+  position_ = RoundEven((static_cast<double>(maximum_) - minimum_) * ratio_ + minimum_);
+  offset_ = RoundEven(travel_ * ratio_);
+  MoveKnobToOffset();
+  if (OnChange) OnChange(this);
+}
+
+void TSlider::PlaceKnob() {
+  if (knob_) {
+    knob_->SetLeft(KnobLeft());
+    knob_->SetParent(Parent());
+  }
+  travel_ = CalcTravel();
+  ApplyRatio(PositionRatio());
+  FitCentreLine();
+  placed_ = true;
+}
+
+int TSlider::CalcTravel() const {
+  // A fader no taller than twice its move restriction has no travel: its knob stays at the
+  // lowest place and dragging keeps Position at Min (a negative travel would drive the knob
+  // below the groove and turn the drag clamp upside down).
+  const long long travel = static_cast<long long>(Height()) - 2LL * moveRestriction_;
+  return ClampToInt(std::max(0LL, travel));
+}
+
+double TSlider::PositionRatio() const {
+  if (maximum_ == minimum_) return 0.0;
+  return (static_cast<double>(position_) - minimum_) / (static_cast<double>(maximum_) - minimum_);
+}
+
+double TSlider::OffsetRatio() const {
+  if (travel_ <= 0) return 0.0;
+  return static_cast<double>(offset_) / travel_;
+}
+
+int TSlider::KnobLeft() const {
+  return ClampToInt(static_cast<long long>(Width() / 2) + Left() - knobWidth_ / 2);
+}
+
+int TSlider::KnobTop() const {
+  return ClampToInt(static_cast<long long>(Top()) + Height() - knobHeight_ / 2 - offset_ -
+                    moveRestriction_);
+}
+
+void TSlider::MoveKnobToOffset() {
+  if (knob_) knob_->SetTop(KnobTop());
+}
+
+void TSlider::FitCentreLine() {
+  if (!centreLine_) return;
+  centreLine_->SetTop((knobHeight_ - 4) / 2);
+  centreLine_->SetWidth(knobWidth_ - 5);
+}
+
+void TSlider::KnobMouseDown(TObject*, forms::TMouseButton, forms::TShiftState, int, int Y) {
+  dragging_ = true;
+  dragAnchor_ = Y;
+}
+
+void TSlider::KnobMouseMove(TObject*, forms::TShiftState, int, int Y) {
+  if (!dragging_) return;
+  // The knob follows the mouse pixel for pixel, so the anchor inside the knob stays valid for
+  // the whole drag.
+  const long long moved = static_cast<long long>(Y) - dragAnchor_;
+  offset_ = ClampToInt(std::clamp<long long>(offset_ - moved, 0, travel_));
+  ApplyRatio(OffsetRatio());
+}
+
+void TSlider::KnobMouseUp(TObject*, forms::TMouseButton, forms::TShiftState, int, int) {
+  dragging_ = false;
+}
+
+void TSlider::SliderResize(TObject*) {
+  SetWidth(4);
+  travel_ = CalcTravel();
+  offset_ = RoundEven(travel_ * ratio_);
+  MoveKnobToOffset();
+}
+
+void TSlider::Paint(forms::TCanvas& canvas) {
+  forms::TCustomPanel::Paint(canvas);
+  if (!placed_) PlaceKnob();
+  if (!knob_) return;
+  knob_->SetLeft(KnobLeft());
+  const int top = KnobTop();
+  if (knob_->Top() != top) knob_->SetTop(top);
+}
+
+void TSlider::Loaded() {
+  forms::TCustomPanel::Loaded();
+  // Resize events wait while a description is read; the width it gave is undone here, as the
+  // resize at the creation of the window would.
+  SetWidth(4);
+  PlaceKnob();
+}
+
+void TSlider::Notification(TComponent* component, forms::TOperation operation) {
+  forms::TCustomPanel::Notification(component, operation);
+  if (operation != forms::TOperation::opRemove) return;
+  // The knob goes before the fader when their common parent is destroyed.
+  if (component == knob_) {
+    knob_ = nullptr;
+    centreLine_ = nullptr;
+  }
+  if (component == linkCheck_) linkCheck_ = nullptr;
+}
+
+// ================================================================ TLumi
+
+TLumi::TLumi(TComponent* owner) : forms::TShape(owner) {
+  SetBoundsRaw(Left(), Top(), 16, 6);
+  forms::TBrush brush = Brush();
+  brush.Color = colorOff_;
+  SetBrush(brush);
+  forms::TPen pen = Pen();
+  pen.Color = forms::clBlack;
+  SetPen(pen);
+}
+
+void TLumi::SetOn(bool on) {
+  if (on == on_) return;
+  forms::TBrush brush = Brush();
+  brush.Color = on ? colorOn_ : colorOff_;
+  SetBrush(brush);  // repaints the LED's own rectangle
+  on_ = on;
+}
+
+// ================================================================ TBarGraph
+
+TBarGraph::TBarGraph(TComponent* owner) : forms::TPanel(owner) {
+  SetBevelOuter(forms::TPanelBevel::bvLowered);
+  SetBoundsRaw(Left(), Top(), 18, 164);
+  OnResize = [this](TObject* sender) { BarGraphResize(sender); };
+  // Virtual, but in a C++ constructor this is the bar graph's own; a meter adds its colouring
+  // in its own constructor.
+  CreateLumis();
+}
+
+void TBarGraph::SetLevel(int level) {
+  if (level > levelMax_) return;
+  level_ = level;
+  // Without a positive maximum or without LEDs there is no scale to light.
+  if (levelMax_ <= 0 || count_ <= 0) return;
+  const double index = std::nearbyint(static_cast<double>(level) / levelMax_ * (count_ - 1));
+  if (index <= litIndex_) return;
+  const int top = static_cast<int>(index);  // level <= maximum keeps it within the LEDs
+  for (int i = litIndex_; i <= top; ++i)
+    SwitchLumi(i, true);
+  litIndex_ = top;
+}
+
+void TBarGraph::SetLevelMax(int value) {
+  levelMax_ = value;
+}
+
+int TBarGraph::LevelMax() const {
+  return levelMax_;
+}
+
+void TBarGraph::CreateLumis() {
+  const int pitch = lumiHeight_ - 1;  // adjacent LEDs share their frame line
+  // LumiHeight below 2 leaves no pitch to stack LEDs by: such a bar graph gets none.
+  count_ = pitch >= 1 ? std::max(0, Height() / pitch) : 0;
+  int top = Height() - lumiHeight_ - 2;
+  lumis_.reserve(static_cast<std::size_t>(count_));
+  for (int i = 0; i < count_; ++i) {
+    auto* lumi = new TLumi(this);
+    lumi->SetBounds(1, top, Width() - 3, lumiHeight_);
+    lumi->SetColorOn(lumiColor_);
+    lumi->SetParent(this);
+    lumis_.push_back(lumi);
+    top -= pitch;
+  }
+}
+
+void TBarGraph::FreeLumis() {
+  lumis_.clear();
+  while (ControlCount() > 0)
+    Free(Controls(ControlCount() - 1));
+}
+
+void TBarGraph::SetLumiHeight(int value) {
+  FreeLumis();
+  lumiHeight_ = value;
+  CreateLumis();
+}
+
+void TBarGraph::SetOn(bool on) {
+  if (on) {
+    SetLevel(LevelMax());
+  } else {
+    SetLevel(0);
+  }
+  on_ = on;
+}
+
+TLumi* TBarGraph::Lumi(int index) const {
+  if (index < 0 || index >= static_cast<int>(lumis_.size())) return nullptr;
+  return lumis_[static_cast<std::size_t>(index)];
+}
+
+void TBarGraph::SwitchLumi(int index, bool on) {
+  // A rebuild to fewer LEDs keeps the lit and peak indexes; above the new count they name no
+  // LED and the switch is skipped, until ticks have brought them back down.
+  if (TLumi* lumi = Lumi(index)) lumi->SetOn(on);
+}
+
+void TBarGraph::BarGraphResize(TObject*) {
+  const long long pitch = lumiHeight_ - 1LL;
+  const long long height = Height();
+  if (pitch < 1 || height >= (count_ + 1LL) * pitch + 2 || height < count_ * pitch + 2) {
+    FreeLumis();
+    CreateLumis();
+    SetOn(on_);
+  } else {
+    int top = Height() - lumiHeight_ - 2;
+    for (int i = 0; i < ControlCount(); ++i) {
+      Controls(i)->SetTop(top);
+      top -= static_cast<int>(pitch);
+    }
+  }
+  for (int i = 0; i < ControlCount(); ++i)
+    Controls(i)->SetWidth(Width() - 3);
+}
+
+void TBarGraph::Loaded() {
+  forms::TPanel::Loaded();
+  FreeLumis();
+  CreateLumis();
+}
+
+void TBarGraph::Notification(TComponent* component, forms::TOperation operation) {
+  forms::TPanel::Notification(component, operation);
+  if (operation != forms::TOperation::opRemove) return;
+  // Compared as components: the LED is half destroyed by now.
+  std::replace_if(
+      lumis_.begin(), lumis_.end(),
+      [component](const TLumi* lumi) { return static_cast<const TComponent*>(lumi) == component; },
+      nullptr);
+}
+
+// ================================================================ TLevelMeter
+
+namespace {
+
+// Runs on the multimedia timer's thread: touches no meter state, only posts the tick.
+void MeterTimerProc(win::UINT timerId, win::UINT, win::DWORD_PTR user, win::DWORD_PTR,
+                    win::DWORD_PTR) {
+  win::PostMessage(static_cast<win::HWND>(user), UM_METERTICK, timerId, 0);
+}
+
+}  // namespace
+
+TLevelMeter::TLevelMeter(TComponent* owner) : TBarGraph(owner) {
+  // The bar graph's constructor has made the LEDs; the colouring the meter's CreateLumis adds
+  // follows here, where the red and orange counts exist.
+  ColorLumis();
+  TBarGraph::SetLevelMax(kScaleSteps);
+  SetLevelMax(32767);
+  scale_ = kScaleSteps / std::log10(26.0);
+  timerInterval_ = 50;
+  levelMaxHold_ = 2000;
+  win::timeGetDevCaps(&timerCaps_, sizeof(timerCaps_));
+}
+
+TLevelMeter::~TLevelMeter() {
+  SetTimerEnable(false);
+}
+
+void TLevelMeter::SetNumLumisRed(int value) {
+  numLumisRed_ = value;
+  ColorLumis();
+}
+
+void TLevelMeter::SetNumLumisOrange(int value) {
+  numLumisOrange_ = value;
+  ColorLumis();
+}
+
+void TLevelMeter::SetTimerEnable(bool on) {
+  if (on) {
+    // Only a meter on a form has a window to which ticks can be posted.
+    if (timerId_ == 0 && ParentForm() != nullptr) {
+      timerId_ = win::timeSetEvent(timerInterval_, timerInterval_, MeterTimerProc,
+                                   static_cast<win::DWORD_PTR>(Handle()), win::TIME_PERIODIC);
+    }
+  } else if (timerId_ != 0) {
+    // A running timer is killed wherever the meter now lies: a meter taken off its form (or
+    // being destroyed by its parent, which takes it off first) must not leave it running.
+    win::timeKillEvent(timerId_);
+    timerId_ = 0;
+  }
+  timerEnabled_ = on;
+}
+
+void TLevelMeter::SetTimerInterval(std::uint16_t milliseconds) {
+  timerInterval_ = milliseconds;
+  if (timerEnabled_) {
+    SetTimerEnable(false);
+    SetTimerEnable(true);
+  }
+}
+
+void TLevelMeter::SetLevelMax(int value) {
+  levelMax_ = value;
+  levelUnit_ = value / 25.0;
+}
+
+int TLevelMeter::LevelMax() const {
+  return levelMax_;
+}
+
+int TLevelMeter::ScaledLevel(int level) const {
+  if (level <= 0) return level;
+  // A level beyond full scale is the loudest, clipping signal: it lights the whole column
+  // rather than being dropped, which would show it as silence.
+  const int fullScale = TBarGraph::LevelMax();
+  if (levelUnit_ <= 0.0) return fullScale;  // no positive full scale: every level is beyond it
+  const double step = std::nearbyint(std::log10(level / levelUnit_ + 1.0) * scale_);
+  return step >= fullScale ? fullScale : static_cast<int>(step);
+}
+
+void TLevelMeter::SetLevel(int level) {
+  level_ = level;
+  TBarGraph::SetLevel(ScaledLevel(level));
+  // Re-armed on every write while the column stands at or above the held peak.
+  if (litIndex_ >= peakIndex_) {
+    peakIndex_ = litIndex_;
+    holdCountdown_ = HoldTicks();
+  }
+}
+
+int TLevelMeter::HoldTicks() const {
+  // An interval of 0 counts as 1 ms, so a held peak still goes out in the end.
+  const unsigned interval = std::max<unsigned>(1u, timerInterval_);
+  return static_cast<int>(levelMaxHold_ / interval);
+}
+
+void TLevelMeter::CreateLumis() {
+  TBarGraph::CreateLumis();
+  ColorLumis();
+}
+
+void TLevelMeter::ColorLumis() {
+  // Counted from the top: red, then orange, then green. Negative counts count as none; counts
+  // above the number of LEDs colour what there is.
+  const long long red = std::max(0, numLumisRed_);
+  const long long orange = std::max(0, numLumisOrange_);
+  const int top = count_ - 1;
+  for (int i = 0; i <= top; ++i) {
+    TLumi* lumi = Lumi(i);
+    if (!lumi) continue;
+    const long long fromTop = top - i;
+    if (fromTop < red) {
+      lumi->SetColorOn(kLumiRed);
+    } else if (fromTop < red + orange) {
+      lumi->SetColorOn(kLumiOrange);
+    } else {
+      lumi->SetColorOn(kLumiGreen);
+    }
+  }
+}
+
+void TLevelMeter::UMMeterTick(forms::TMessage& message) {
+  // With the own timer on, only its current ticks count. Timer identifiers are compared by
+  // their low words, as 16-bit window parameters once carried them.
+  if (timerEnabled_ && win::LOWORD(message.WParam) != win::LOWORD(timerId_)) return;
+  message.Result = 1;
+  if (litIndex_ <= 0) {
+    SwitchLumi(0, false);
+  } else {
+    // Below a fresh peak the LED under it goes first; the next tick finds it already off, so
+    // the column pauses for one tick before it falls on.
+    if (peakIndex_ != 0 && peakIndex_ <= litIndex_) {
+      SwitchLumi(litIndex_ - 1, false);
+    } else {
+      SwitchLumi(litIndex_, false);
+    }
+    --litIndex_;
+  }
+  if (holdCountdown_ > 0) {
+    --holdCountdown_;
+    if (holdCountdown_ == 0) {
+      SwitchLumi(peakIndex_, false);
+      peakIndex_ = 0;
+    }
+  }
+}
+
+void TLevelMeter::Dispatch(forms::TMessage& message) {
+  if (message.Msg == UM_METERTICK) {
+    UMMeterTick(message);
+    return;
+  }
+  TBarGraph::Dispatch(message);
+}
+
+// ================================================================ registration
+
+namespace {
+
+using forms::As;
+using forms::DfmValue;
+using forms::LoadContext;
+using forms::PropertySetter;
+
+// The meter's 16-bit millisecond properties.
+PropertySetter WordProp(void (TLevelMeter::*set)(std::uint16_t)) {
+  return [set](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+    const int value = ctx.Int(v);
+    if (value < 0 || value > 0xFFFF) ctx.Fail("Value out of range (0..65535)");
+    (As<TLevelMeter>(c, ctx).*set)(static_cast<std::uint16_t>(value));
+  };
+}
+
+}  // namespace
+
+void RegisterAudioctl32() {
+  using forms::BoolProp;
+  using forms::ColorProp;
+  using forms::IntProp;
+  forms::ClassRegistry& registry = forms::ClassRegistry::Instance();
+  if (registry.Find("TLevelMeter")) return;
+
+  registry.Register<TSlider>("TSlider", "TCustomPanel")
+      .Prop("Min", IntProp(&TSlider::SetMin))
+      .Prop("Max", IntProp(&TSlider::SetMax))
+      .Prop("Position", IntProp(&TSlider::SetPosition))
+      .Prop("BtnHeight", IntProp(&TSlider::SetBtnHeight))
+      .Prop("BtnWidth", IntProp(&TSlider::SetBtnWidth))
+      .Prop("MoveRestriction", IntProp(&TSlider::SetMoveRestriction))
+      .Prop("Number", IntProp(&TSlider::SetNumber))
+      .Prop("LinkCheck", forms::RefProp(&TSlider::SetLinkCheck))
+      .Prop("OnChange", forms::EventField(&TSlider::OnChange));
+
+  registry.Register<TLumi>("TLumi", "TShape")
+      .Prop("ColorOn", ColorProp(&TLumi::SetColorOn))
+      .Prop("ColorOff", ColorProp(&TLumi::SetColorOff))
+      .Prop("ColorFrame", ColorProp(&TLumi::SetColorFrame))
+      .Prop("Frame", BoolProp(&TLumi::SetFrame))
+      .Prop("_On", BoolProp(&TLumi::SetOn));
+
+  registry.Register<TBarGraph>("TBarGraph", "TPanel")
+      .Prop("Level", IntProp(&TBarGraph::SetLevel))
+      .Prop("LevelMax", IntProp(&TBarGraph::SetLevelMax))
+      .Prop("LumiHeight", IntProp(&TBarGraph::SetLumiHeight))
+      .Prop("LumiColor", ColorProp(&TBarGraph::SetLumiColor))
+      .Prop("_On", BoolProp(&TBarGraph::SetOn));
+
+  // Level and LevelMax come from the bar graph's table; their writers are the meter's.
+  registry.Register<TLevelMeter>("TLevelMeter", "TBarGraph")
+      .Prop("NumLumisRed", IntProp(&TLevelMeter::SetNumLumisRed))
+      .Prop("NumLumisOrange", IntProp(&TLevelMeter::SetNumLumisOrange))
+      .Prop("TimerEnable", BoolProp(&TLevelMeter::SetTimerEnable))
+      .Prop("TimerInterval", WordProp(&TLevelMeter::SetTimerInterval))
+      .Prop("LevelMaxHold", WordProp(&TLevelMeter::SetLevelMaxHold));
+}
+
+}  // namespace controls
