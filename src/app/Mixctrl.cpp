@@ -1,10 +1,22 @@
 #include "app/Mixctrl.h"
 
 #include "app/AppMessages.h"
+#include "app/FormUtils.h"
+#include "app/about.h"
+#include "app/startup.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/sysmenu.h"
+#include "platform/win/winpos.h"
 
 namespace app {
 
 TMixControlWnd* MixControlWnd = nullptr;
+std::int32_t ControlWndHeight = 0;
+
+namespace {
+constexpr char kKey[] = "Orvano";
+constexpr int kWidth = 151;
+}  // namespace
 
 TMixControlWnd::TMixControlWnd(forms::TComponent* owner) : forms::TForm(owner) {
   controls::RegisterClass_b();
@@ -26,38 +38,86 @@ void TMixControlWnd::Publish(forms::Publisher& p) {
   p.Handler("chkAnalogOutputsClick", &TMixControlWnd::chkAnalogOutputsClick);
   p.Handler("chkSettingsClick", &TMixControlWnd::chkSettingsClick);
   p.Handler("chkStayOnTopClick", &TMixControlWnd::chkStayOnTopClick);
+  p.Message(UM_WINDOWCLOSED, &TMixControlWnd::UMWindowClosed);
   p.Message(UM_TRAYNOTIFY, &TMixControlWnd::UMTrayNotify);
+  p.Message(win::WM_GETMINMAXINFO, &TMixControlWnd::WMGetMinMaxInfo);
+  p.Message(win::WM_SYSCOMMAND, &TMixControlWnd::WMSysCommand);
 }
 
-void TMixControlWnd::FormCreate(forms::TObject*) {}
+void TMixControlWnd::FormCreate(forms::TObject*) {
+  ControlWndHeight = Height() - ClientHeight() + 96;
+  SizeLocked = -1;
+}
 
-void TMixControlWnd::FormShow(forms::TObject*) {}
+void TMixControlWnd::FormShow(forms::TObject*) {
+  LoadFormSettings(this, kKey, "", -1, true);
+  if (!aboutItemAdded_) {
+    const win::HMENU menu = win::GetSystemMenu(Handle(), win::FALSE);
+    win::AppendMenu(menu, win::MF_SEPARATOR, 0);
+    win::AppendMenu(menu, win::MF_STRING, kAboutCommand, " About...");
+    aboutItemAdded_ = true;
+  }
+}
 
-void TMixControlWnd::FormClose(forms::TObject*, forms::TCloseAction&) {}
+void TMixControlWnd::FormClose(forms::TObject*, forms::TCloseAction&) {
+  SaveFormSettings(this, kKey, "", -1, true);
+  // In ownership order; each untick runs its box's handler, which closes what it opened.
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* box = dynamic_cast<forms::TCheckBox*>(Components(i))) box->SetChecked(false);
+  }
+}
 
-void TMixControlWnd::FormActiveChanged(forms::TObject*) {}
+void TMixControlWnd::FormActiveChanged(forms::TObject*) {
+  if (MixControlWnd) chkStayOnTopClick(chkStayOnTop);
+}
 
 // The windows these boxes open come later; until then a ticked box unticks itself quietly,
 // as a window that cannot be created does.
 void TMixControlWnd::chkAnalogInputsClick(forms::TObject*) {
   if (chkAnalogInputs->Checked()) chkAnalogInputs->SetChecked(false);
+  forms::Application->ProcessMessages();
 }
 
 void TMixControlWnd::chkAnalogOutputsClick(forms::TObject*) {
   if (chkAnalogOutputs->Checked()) chkAnalogOutputs->SetChecked(false);
+  forms::Application->ProcessMessages();
 }
 
 void TMixControlWnd::chkSettingsClick(forms::TObject*) {
   if (chkSettings->Checked()) chkSettings->SetChecked(false);
 }
 
-void TMixControlWnd::chkStayOnTopClick(forms::TObject*) {}
+void TMixControlWnd::chkStayOnTopClick(forms::TObject*) {
+  const bool on = chkStayOnTop->Checked();
+  SetStayOnTop(this, on);
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* owned = dynamic_cast<forms::TForm*>(Components(i))) SetStayOnTop(owned, on);
+  }
+}
+
+void TMixControlWnd::UMWindowClosed(forms::TMessage&) {}
 
 void TMixControlWnd::UMTrayNotify(forms::TMessage& Message) {
   if (Message.LParam == win::WM_LBUTTONDBLCLK) {
     SetWindowState(forms::TWindowState::wsNormal);
     Show();
   }
+}
+
+void TMixControlWnd::WMGetMinMaxInfo(forms::TMessage& Message) {
+  if (SizeLocked) {
+    win::MINMAXINFO& info = win::MinMaxInfoOf(Message.LParam);
+    info.ptMaxSize = {kWidth, ControlWndHeight};
+    info.ptMaxPosition = {0, 0};
+    info.ptMinTrackSize = {kWidth, ControlWndHeight};
+    info.ptMaxTrackSize = {kWidth, ControlWndHeight};
+  }
+  Message.Result = 0;
+}
+
+void TMixControlWnd::WMSysCommand(forms::TMessage& Message) {
+  DefaultHandler(Message);
+  if ((Message.WParam & 0xFFF0) == kAboutCommand && AboutBox) AboutBox->ShowModal();
 }
 
 }  // namespace app

@@ -2,9 +2,13 @@
 // program's windows on top, receives the tray icon's mouse events.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "controls/Class_b.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
+#include "platform/win/types.h"
 
 namespace app {
 
@@ -28,11 +32,25 @@ class TMixControlWnd : public forms::TForm {
   void chkSettingsClick(forms::TObject* Sender);
   void chkStayOnTopClick(forms::TObject* Sender);
 
+  void UMWindowClosed(forms::TMessage& Message);
   void UMTrayNotify(forms::TMessage& Message);
+  void WMGetMinMaxInfo(forms::TMessage& Message);
+  void WMSysCommand(forms::TMessage& Message);
 
   void Publish(forms::Publisher& p) override;
+
+  // The driver configuration the settings dialog works on, filled by getconfig each time the
+  // dialog is opened.
+  std::array<std::uint8_t, 880> ConfigBuffer{};
+  // -1 once FormCreate has run to its end: from then on the window keeps its size.
+  std::int32_t SizeLocked = 0;
+
+ private:
+  bool aboutItemAdded_ = false;
 };
 
 extern TMixControlWnd* MixControlWnd;
+// The window's fixed outer height: its frame and caption plus 96.
+extern std::int32_t ControlWndHeight;
 
 }  // namespace app
