@@ -400,7 +400,8 @@ void TLevelMeter::SetNumLumisOrange(int value) {
 
 void TLevelMeter::SetTimerEnable(bool on) {
   if (on) {
-    // Only a meter on a form has a window to which ticks can be posted.
+    // Only a meter on a form has a window to which ticks can be posted. A period the timer
+    // service refuses (0 ms) starts nothing: the flag stays on and no tick arrives.
     if (timerId_ == 0 && ParentForm() != nullptr) {
       timerId_ = win::timeSetEvent(timerInterval_, timerInterval_, MeterTimerProc,
                                    static_cast<win::DWORD_PTR>(Handle()), win::TIME_PERIODIC);

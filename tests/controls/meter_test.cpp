@@ -372,10 +372,14 @@ TEST_F(MeterTest, OutsideItsLimitsTheMeterStaysSafe) {
     meter->SetHeight(100);
   }
 
+  win::SetTimerService(std::make_shared<win::VirtualTimers>());
   TLevelMeter* noInterval = MakeFormsMeter(form);
   noInterval->SetTimerInterval(0);
   noInterval->SetLevel(32767);
   EXPECT_EQ(noInterval->HoldCountdown(), 3000);  // counted as 1 ms: the peak still goes out
+  noInterval->SetTimerEnable(true);  // a period of 0 is refused: no timer, the flag is kept
+  EXPECT_EQ(noInterval->TimerId(), 0u);
+  EXPECT_TRUE(noInterval->TimerEnable());
 
   for (int levelMax : {0, -100}) {
     TLevelMeter* meter = MakeFormsMeter(form);
