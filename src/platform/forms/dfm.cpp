@@ -303,11 +303,18 @@ class Parser {
       ++pos_;  // after '{' the parser reads the binary data straight from the text
       return;
     }
-    Fail(line_, std::string("Invalid character '") +
-                    (std::isprint(static_cast<unsigned char>(c))
-                         ? std::string(1, c)
-                         : "#" + std::to_string(static_cast<unsigned char>(c))) +
-                    "'");
+    // Built in steps: GCC 12 at -O3 warns falsely about overlap in the one-expression form.
+    std::string shown;
+    if (std::isprint(static_cast<unsigned char>(c))) {
+      shown.assign(1, c);
+    } else {
+      shown = "#";
+      shown += std::to_string(static_cast<unsigned char>(c));
+    }
+    std::string message = "Invalid character '";
+    message += shown;
+    message += "'";
+    Fail(line_, message);
   }
 
   void ReadNumber() {
