@@ -1,0 +1,375 @@
+#include "platform/qt/backend.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QThread>
+#include <algorithm>
+#include <mutex>
+
+#include "platform/qt/convert.h"
+#include "platform/qt/peers.h"
+#include "platform/win/messages.h"
+#include "platform/win/winpos.h"
+
+namespace qtui {
+
+using forms::TChange;
+using forms::TControl;
+using forms::TWinControl;
+
+namespace {
+
+QtBackend* gCurrent = nullptr;
+
+// Who wakes Qt's event loop when a message is posted from any thread. The loop's dispatcher
+// is dropped under the lock before it goes, so a late post never touches it.
+struct WakeTarget {
+  std::mutex mutex;
+  QAbstractEventDispatcher* dispatcher = nullptr;
+};
+
+std::shared_ptr<WakeTarget>& Wake() {
+  static auto target = std::make_shared<WakeTarget>();
+  return target;
+}
+
+}  // namespace
+
+QtBackend* CurrentQtBackend() {
+  return gCurrent;
+}
+
+// Enter, Escape and Alt+Space as a dialog of the old platform handled them, before the widget
+// with the focus sees them.
+class QtBackend::KeyFilter : public QObject {
+ public:
+  explicit KeyFilter(QtBackend& backend) : backend_(backend) {}
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        backend_.FilterKey(receiver, static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
+    return QObject::eventFilter(receiver, event);
+  }
+
+ private:
+  QtBackend& backend_;
+};
+
+QtBackend::QtBackend() : keyFilter_(std::make_unique<KeyFilter>(*this)) {
+  gCurrent = this;
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    app->installEventFilter(keyFilter_.get());
+    appState_ = QObject::connect(
+        app, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
+          if (!forms::Application) return;
+          UserInput([&] { forms::Application->SetActive(state == Qt::ApplicationActive); });
+        });
+  }
+  {
+    auto target = Wake();
+    std::lock_guard lock(target->mutex);
+    target->dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
+  }
+  win::SetQueueWakeup([target = Wake()] {
+    std::lock_guard lock(target->mutex);
+    if (target->dispatcher) target->dispatcher->wakeUp();
+  });
+}
+
+QtBackend::~QtBackend() {
+  win::SetQueueWakeup(nullptr);
+  {
+    auto target = Wake();
+    std::lock_guard lock(target->mutex);
+    target->dispatcher = nullptr;
+  }
+  QObject::disconnect(appState_);
+  if (QCoreApplication::instance())
+    QCoreApplication::instance()->removeEventFilter(keyFilter_.get());
+  for (auto& [key, timer] : timers_)
+    delete timer;
+  timers_.clear();
+  // Forms that are still there keep their controls, but lose their windows.
+  if (forms::Application) {
+    for (forms::TForm* form : forms::Application->Forms()) {
+      if (Peer* peer = PeerOf(*form)) ReleasePeerTree(peer->Widget());
+    }
+  }
+  inputDepth_ = 0;
+  DeleteGoneWidgets();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+// ---------------------------------------------------------------- watching controls
+
+QtBackend::Watch::Watch(TControl* control) : control_(control) {
+  if (gCurrent) gCurrent->watches_.push_back(this);
+}
+
+QtBackend::Watch::~Watch() {
+  if (gCurrent) std::erase(gCurrent->watches_, this);
+}
+
+// ---------------------------------------------------------------- mirroring
+
+Peer* QtBackend::CreatePeerTree(TWinControl& control, QWidget* parentClient) {
+  Peer* peer = CreatePeerWidget(control, parentClient);
+  control.BackendData = peer;
+  peer->SyncAll();
+  for (int i = 0; i < control.ControlCount(); ++i) {
+    if (auto* child = dynamic_cast<TWinControl*>(control.Controls(i))) {
+      CreatePeerTree(*child, peer->Client());
+    }
+  }
+  peer->ChildGeometryChanged();
+  return peer;
+}
+
+void QtBackend::ReleasePeerTree(QWidget* widget) {
+  if (!widget) return;
+  QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+  widgets.prepend(widget);
+  for (QWidget* w : widgets) {
+    auto* peer = dynamic_cast<Peer*>(w);
+    if (!peer || !peer->Control()) continue;
+    if (capture_ == peer->Control()) capture_ = nullptr;
+    peer->Control()->BackendData = nullptr;
+    peer->Detach();
+  }
+  widget->hide();
+  gone_.emplace_back(widget);
+}
+
+void QtBackend::DeleteGoneWidgets() {
+  // Only outside the handling of input: the widget whose event is being handled may be among
+  // them, and Qt goes on using it once the handler returns.
+  if (inputDepth_ > 0) return;
+  std::vector<QPointer<QWidget>> gone;
+  gone.swap(gone_);
+  for (const QPointer<QWidget>& widget : gone)
+    delete widget.data();
+}
+
+void QtBackend::SyncChildren(Peer& peer) {
+  TWinControl& control = *peer.Control();
+  QWidget* client = peer.Client();
+  // Children that went: to their new parent's window, or away until they are shown again.
+  for (QObject* object : client->children()) {
+    auto* child = dynamic_cast<Peer*>(object);
+    if (!child || !child->Control() || child->Control()->Parent() == &control) continue;
+    TWinControl* parent = child->Control()->Parent();
+    if (Peer* parentPeer = parent ? PeerOf(*parent) : nullptr) {
+      child->Widget()->setParent(parentPeer->Client());
+      child->Sync(TChange::Bounds);
+      child->Sync(TChange::Visible);
+    } else {
+      ReleasePeerTree(child->Widget());
+    }
+  }
+  // Children that came, and the stacking of all of them as the model orders them.
+  std::vector<QWidget*> order;
+  for (int i = 0; i < control.ControlCount(); ++i) {
+    auto* child = dynamic_cast<TWinControl*>(control.Controls(i));
+    if (!child) continue;
+    Peer* childPeer = PeerOf(*child);
+    if (!childPeer) {
+      childPeer = CreatePeerTree(*child, client);
+    } else if (childPeer->Widget()->parentWidget() != client) {
+      childPeer->Widget()->setParent(client);
+      childPeer->Sync(TChange::Bounds);
+      childPeer->Sync(TChange::Visible);
+    }
+    order.push_back(childPeer->Widget());
+  }
+  std::vector<QWidget*> stacked;
+  for (QObject* object : client->children()) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (w && std::find(order.begin(), order.end(), w) != order.end()) stacked.push_back(w);
+  }
+  if (stacked != order) {
+    for (QWidget* w : order)
+      w->raise();
+  }
+  peer.ChildGeometryChanged();
+  client->update();
+}
+
+void QtBackend::ControlChanged(TControl& control, TChange change) {
+  Peer* peer = PeerOf(control);
+  if (!peer && control.IsWindowed() && control.Parent() && PeerOf(*control.Parent())) {
+    // A control put on a shown parent while it was being loaded gets its window now.
+    SyncChildren(*PeerOf(*control.Parent()));
+    peer = PeerOf(control);
+  }
+  if (peer) {
+    if (change == TChange::Children) SyncChildren(*peer);
+    peer->Sync(change);
+  }
+  if ((change == TChange::Bounds || change == TChange::Visible) && control.Parent()) {
+    if (Peer* parent = PeerOf(*control.Parent())) parent->ChildGeometryChanged();
+  }
+}
+
+void QtBackend::ControlDestroyed(TControl& control) {
+  if (capture_ == &control) capture_ = nullptr;
+  for (Watch* watch : watches_) {
+    if (watch->control_ == &control) watch->control_ = nullptr;
+  }
+  if (Peer* peer = PeerOf(control)) ReleasePeerTree(peer->Widget());
+}
+
+void QtBackend::InvalidateRect(TControl& control, const forms::TRect& rect) {
+  if (Peer* peer = PeerOf(control)) {
+    peer->Client()->update(ToQRect(rect));
+    return;
+  }
+  TWinControl* parent = control.Parent();
+  Peer* parentPeer = parent ? PeerOf(*parent) : nullptr;
+  if (!parentPeer) return;
+  if (control.IsWindowed()) {
+    SyncChildren(*parentPeer);
+    return;
+  }
+  // A graphic control repaints only its own rectangle of its parent's surface.
+  parentPeer->Client()->update(ToQRect(rect.Offset(control.Left(), control.Top())));
+}
+
+void QtBackend::FormShown(forms::TForm& form, bool modal) {
+  auto* peer = static_cast<FormPeer*>(PeerOf(form));
+  if (!peer) peer = static_cast<FormPeer*>(CreatePeerTree(form, nullptr));
+  peer->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  peer->ApplyIcon();
+  peer->SetTopmost(win::IsWindowTopmost(form.Handle()), true);
+  peer->Sync(TChange::Bounds);
+  peer->show();
+}
+
+void QtBackend::FormHidden(forms::TForm& form) {
+  if (Peer* peer = PeerOf(form)) peer->Widget()->hide();
+}
+
+void QtBackend::FormActivate(forms::TForm& form) {
+  if (Peer* peer = PeerOf(form)) {
+    peer->Widget()->raise();
+    peer->Widget()->activateWindow();
+  }
+}
+
+forms::TForm* QtBackend::FindForm(win::HWND hwnd) {
+  if (!forms::Application || hwnd == 0) return nullptr;
+  for (forms::TForm* form : forms::Application->Forms()) {
+    if (form->HandleAllocated() && form->Handle() == hwnd) return form;
+  }
+  return nullptr;
+}
+
+FormPeer* QtBackend::FindFormPeer(win::HWND hwnd) {
+  forms::TForm* form = FindForm(hwnd);
+  return form ? static_cast<FormPeer*>(PeerOf(*form)) : nullptr;
+}
+
+// ---------------------------------------------------------------- input
+
+void QtBackend::UserInput(const std::function<void()>& action) {
+  ++inputDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{inputDepth_};
+  if (forms::Application) {
+    forms::Application->UserAction(action);
+  } else {
+    try {
+      action();
+    } catch (...) {
+    }
+  }
+}
+
+bool QtBackend::FilterKey(QObject* receiver, QKeyEvent* event) {
+  if (QApplication::activePopupWidget()) return false;
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (!widget) return false;
+  // Only the first delivery, to the widget with the focus (or the window without one), not the
+  // same event passed on to the parents.
+  QWidget* focus = QApplication::focusWidget();
+  if (widget != focus && !(focus == nullptr && widget->isWindow())) return false;
+  auto* formPeer = dynamic_cast<FormPeer*>(widget->window());
+  if (!formPeer || !formPeer->Control()) return false;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (key == Qt::Key_Space && modifiers == Qt::AltModifier) {
+    formPeer->ShowSystemMenu(formPeer->mapToGlobal(QPoint(0, 0)));
+    return true;
+  }
+  if (modifiers != Qt::NoModifier) return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A button with the focus is pressed by Enter; elsewhere Enter is the default button's.
+    if (auto* button = dynamic_cast<ButtonPeer*>(widget)) {
+      button->UserClick();
+      return true;
+    }
+    bool handled = false;
+    forms::TForm* form = &formPeer->Form();
+    UserInput([&] { handled = form->UserDialogKey(forms::TForm::TDialogKey::Enter); });
+    return handled;
+  }
+  if (key == Qt::Key_Escape) {
+    bool handled = false;
+    forms::TForm* form = &formPeer->Form();
+    UserInput([&] { handled = form->UserDialogKey(forms::TForm::TDialogKey::Escape); });
+    return handled;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- the loop
+
+void QtBackend::WaitForWork() {
+  DeleteGoneWidgets();
+  if (win::PendingMessageCount() > 0) return;
+  // Returns once Qt has handled something (input, paint, a timer) or a post has woken it.
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtBackend::ProcessEvents() {
+  DeleteGoneWidgets();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtBackend::SetTimer(win::HWND hwnd, unsigned id, unsigned milliseconds) {
+  KillTimer(hwnd, id);
+  auto* timer = new QTimer(&timerOwner_);
+  // The old platform's shortest timer period.
+  timer->setInterval(static_cast<int>(std::max(10u, milliseconds)));
+  QObject::connect(timer, &QTimer::timeout,
+                   [hwnd, id] { win::PostMessage(hwnd, win::WM_TIMER, id, 0); });
+  timer->start();
+  timers_[{hwnd, id}] = timer;
+}
+
+void QtBackend::KillTimer(win::HWND hwnd, unsigned id) {
+  auto it = timers_.find({hwnd, id});
+  if (it == timers_.end()) return;
+  delete it->second;
+  timers_.erase(it);
+}
+
+forms::TPoint QtBackend::MeasureText(const forms::TFont& font, const std::string& text) {
+  return {TextWidth(font, text), TextHeight(font)};
+}
+
+forms::TRect QtBackend::ScreenRect() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    return ToTRect(screen->availableGeometry());
+  }
+  return forms::Backend::ScreenRect();
+}
+
+}  // namespace qtui

@@ -1,0 +1,226 @@
+#include "platform/qt/canvas.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFontMetrics>
+#include <QHash>
+#include <algorithm>
+#include <cstdlib>
+#include <list>
+#include <utility>
+
+#include "platform/qt/convert.h"
+
+namespace qtui {
+
+using forms::TBrushStyle;
+using forms::TPenStyle;
+using forms::TRect;
+
+QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {
+  p_.setRenderHint(QPainter::Antialiasing, false);
+  p_.setRenderHint(QPainter::TextAntialiasing, false);
+  p_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void QtCanvas::FillPixels(const QRect& r, const QColor& color) {
+  if (r.width() > 0 && r.height() > 0) p_.fillRect(r, color);
+}
+
+void QtCanvas::FillRect(const TRect& r) {
+  if (Brush.Style == TBrushStyle::bsClear) return;
+  FillPixels(ToQRect(r), ToQColor(Brush.Color));
+}
+
+void QtCanvas::FrameRect(const TRect& r) {
+  if (r.IsEmpty()) return;
+  const QColor c = ToQColor(Brush.Color);
+  FillPixels(QRect(r.Left, r.Top, r.Width(), 1), c);
+  FillPixels(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+  FillPixels(QRect(r.Left, r.Top, 1, r.Height()), c);
+  FillPixels(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
+}
+
+void QtCanvas::Rectangle(const TRect& r) {
+  if (r.IsEmpty()) return;
+  const int w = Pen.Style == TPenStyle::psClear ? 0 : std::max(1, Pen.Width);
+  // The pen runs centred on the rectangle's edge lines (Left and Right - 1), as the old
+  // platform's Rectangle drew it; the brush fills what lies inside the pen.
+  const int a = w / 2;
+  const QRect outer(r.Left - a, r.Top - a, r.Width() - 1 + w, r.Height() - 1 + w);
+  if (Brush.Style != TBrushStyle::bsClear) {
+    FillPixels(w == 0 ? ToQRect(r) : outer.adjusted(w, w, -w, -w), ToQColor(Brush.Color));
+  }
+  if (w == 0) return;
+  if (Pen.Style != TPenStyle::psSolid) {
+    p_.setPen(OutlinePen());
+    p_.setBrush(Qt::NoBrush);
+    p_.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    return;
+  }
+  const QColor c = ToQColor(Pen.Color);
+  FillPixels(QRect(outer.left(), outer.top(), outer.width(), w), c);
+  FillPixels(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), c);
+  FillPixels(QRect(outer.left(), outer.top(), w, outer.height()), c);
+  FillPixels(QRect(outer.right() - w + 1, outer.top(), w, outer.height()), c);
+}
+
+QPen QtCanvas::OutlinePen() const {
+  if (Pen.Style == TPenStyle::psClear) return QPen(Qt::NoPen);
+  QPen pen(ToQColor(Pen.Color));
+  pen.setWidth(Pen.Width <= 1 ? 0 : Pen.Width);  // 0: the cosmetic one-pixel pen
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  if (Pen.Style == TPenStyle::psDash) pen.setDashPattern({6, 2});
+  if (Pen.Style == TPenStyle::psDot) pen.setDashPattern({1, 1});
+  return pen;
+}
+
+void QtCanvas::Line(int x1, int y1, int x2, int y2) {
+  if (Pen.Style == TPenStyle::psClear || (x1 == x2 && y1 == y2)) return;
+  const int w = std::max(1, Pen.Width);
+  if (Pen.Style == TPenStyle::psSolid) {
+    const QColor c = ToQColor(Pen.Color);
+    const int a = (w - 1) / 2;
+    // The end point is not drawn.
+    if (y1 == y2) {
+      const int left = x2 > x1 ? x1 : x2 + 1;
+      FillPixels(QRect(left, y1 - a, std::abs(x2 - x1), w), c);
+      return;
+    }
+    if (x1 == x2) {
+      const int top = y2 > y1 ? y1 : y2 + 1;
+      FillPixels(QRect(x1 - a, top, w, std::abs(y2 - y1)), c);
+      return;
+    }
+    if (w == 1) {
+      // Bresenham's steps, which the old platform's lines took too.
+      const int dx = std::abs(x2 - x1);
+      const int dy = -std::abs(y2 - y1);
+      const int sx = x1 < x2 ? 1 : -1;
+      const int sy = y1 < y2 ? 1 : -1;
+      int err = dx + dy;
+      int x = x1;
+      int y = y1;
+      while (x != x2 || y != y2) {
+        p_.fillRect(QRect(x, y, 1, 1), c);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          x += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          y += sy;
+        }
+      }
+      return;
+    }
+  }
+  p_.setPen(OutlinePen());
+  p_.drawLine(x1, y1, x2, y2);
+}
+
+void QtCanvas::Ellipse(const TRect& r) {
+  if (r.IsEmpty()) return;
+  p_.setPen(OutlinePen());
+  p_.setBrush(Brush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush)
+                                                  : QBrush(ToQColor(Brush.Color)));
+  p_.drawEllipse(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+}
+
+void QtCanvas::RoundRect(const TRect& r, int rx, int ry) {
+  if (r.IsEmpty()) return;
+  p_.setPen(OutlinePen());
+  p_.setBrush(Brush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush)
+                                                  : QBrush(ToQColor(Brush.Color)));
+  // The corner sizes are those of the corner ellipses: twice the radius.
+  p_.drawRoundedRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), rx / 2.0, ry / 2.0,
+                     Qt::AbsoluteSize);
+}
+
+const QFont& QtCanvas::CurrentFont() {
+  if (!fontFor_ || !(*fontFor_ == Font)) {
+    font_ = ToQFont(Font);
+    fontFor_ = Font;
+  }
+  return font_;
+}
+
+void QtCanvas::DrawText(const TRect& r, const std::string& text, unsigned flags) {
+  int qflags = 0;
+  if (flags & forms::DT_CENTER) {
+    qflags |= Qt::AlignHCenter;
+  } else if (flags & forms::DT_RIGHT) {
+    qflags |= Qt::AlignRight;
+  } else {
+    qflags |= Qt::AlignLeft;
+  }
+  // Vertical placement applies to single lines only, as on the old platform.
+  if ((flags & forms::DT_SINGLELINE) && (flags & forms::DT_VCENTER)) {
+    qflags |= Qt::AlignVCenter;
+  } else if ((flags & forms::DT_SINGLELINE) && (flags & forms::DT_BOTTOM)) {
+    qflags |= Qt::AlignBottom;
+  } else {
+    qflags |= Qt::AlignTop;
+  }
+  if (flags & forms::DT_SINGLELINE) qflags |= Qt::TextSingleLine;
+  if (flags & forms::DT_WORDBREAK) qflags |= Qt::TextWordWrap;
+  if (!(flags & forms::DT_NOPREFIX)) qflags |= Qt::TextShowMnemonic;
+  p_.setFont(CurrentFont());
+  const QRect rect = ToQRect(r);
+  const QString shown = Utf8(text);
+  if (Brush.Style == TBrushStyle::bsSolid) {
+    // An opaque background fills behind the text itself, not the whole rectangle.
+    FillPixels(p_.boundingRect(rect, qflags, shown).intersected(rect), ToQColor(Brush.Color));
+  }
+  p_.setPen(ToQColor(Font.Color));
+  p_.save();
+  p_.setClipRect(rect, Qt::IntersectClip);
+  p_.drawText(rect, qflags, shown);
+  p_.restore();
+}
+
+int QtCanvas::TextWidth(const std::string& text) {
+  return QFontMetrics(CurrentFont()).horizontalAdvance(Utf8(text));
+}
+
+int QtCanvas::TextHeight(const std::string&) {
+  return qtui::TextHeight(Font);
+}
+
+void QtCanvas::DrawImage(const TRect& r, const std::vector<std::uint8_t>& bytes, bool stretch) {
+  const QImage image = DecodeImage(bytes);
+  if (image.isNull() || r.IsEmpty()) return;
+  if (stretch) {
+    p_.drawImage(ToQRect(r), image);
+    return;
+  }
+  p_.save();
+  p_.setClipRect(ToQRect(r), Qt::IntersectClip);
+  p_.drawImage(QPoint(r.Left, r.Top), image);
+  p_.restore();
+}
+
+QImage DecodeImage(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) return {};
+  // Keyed by content, so a picture that moves in memory or is copied keeps its decoded image.
+  // A handful of pictures is all a window shows; the least recently used goes first.
+  constexpr std::size_t kKept = 64;
+  static std::list<std::pair<QByteArray, QImage>> cache;
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+  const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Md5);
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->first == key) {
+      cache.splice(cache.begin(), cache, it);
+      return cache.front().second;
+    }
+  }
+  QImage image = QImage::fromData(data);
+  cache.emplace_front(key, image);
+  if (cache.size() > kKept) cache.pop_back();
+  return image;
+}
+
+}  // namespace qtui

@@ -1,0 +1,164 @@
+#include "platform/qt/convert.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qtui {
+
+QColor ToQColor(forms::TColor color) {
+  const forms::TColor rgb = forms::ColorToRGB(color);
+  return QColor(forms::GetRValue(rgb), forms::GetGValue(rgb), forms::GetBValue(rgb));
+}
+
+QString FontFamilyFor(const std::string& name) {
+  // The faces the forms name, mapped to metric-compatible faces of Debian's font packages.
+  // "MS Sans Serif" was a bitmap face whose 8-point size (height -11) has the same cell (13
+  // pixels) and nearly the same average width as Arial at that height; Liberation Sans matches
+  // Arial's widths exactly, so captions designed for either fit their controls. DejaVu Sans is a
+  // pixel or two wider per word and would cut captions short.
+  static const std::pair<const char*, const char*> kFaces[] = {
+      {"Arial", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"Microsoft Sans Serif", "Liberation Sans"},
+      {"Helvetica", "Liberation Sans"},
+      {"System", "Liberation Sans"},
+      {"Tahoma", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"MS Serif", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},
+  };
+  for (const auto& [from, to] : kFaces) {
+    if (QString::compare(Utf8(name), QLatin1String(from), Qt::CaseInsensitive) == 0) {
+      return QString::fromLatin1(to);
+    }
+  }
+  return Utf8(name);
+}
+
+namespace {
+
+// Cell height (ascent + descent) per pixel of character height, per family: a positive font
+// height names the cell, and the character height is what Qt sizes by.
+double CellRatio(const QString& family) {
+  static QHash<QString, double> ratios;
+  auto it = ratios.find(family);
+  if (it != ratios.end()) return *it;
+  QFont probe(family);
+  probe.setPixelSize(100);
+  const QFontMetricsF metrics(probe);
+  const double ratio = (metrics.ascent() + metrics.descent()) / 100.0;
+  ratios.insert(family, ratio > 0.5 ? ratio : 1.0);
+  return ratios.value(family);
+}
+
+}  // namespace
+
+QFont ToQFont(const forms::TFont& font) {
+  const QString family = FontFamilyFor(font.Name);
+  QFont q(family);
+  int pixels = font.Height < 0 ? -font.Height
+                               : static_cast<int>(std::lround(font.Height / CellRatio(family)));
+  if (font.Height == 0) pixels = 11;  // the default height of the old platform
+  q.setPixelSize(std::max(1, pixels));
+  q.setBold(font.Style.Bold);
+  q.setItalic(font.Style.Italic);
+  q.setUnderline(font.Style.Underline);
+  q.setStrikeOut(font.Style.StrikeOut);
+  if (font.Pitch == forms::TFontPitch::fpFixed) q.setFixedPitch(true);
+  // Text on the old screens was not smoothed; hinted one-bit glyphs also keep screenshots the
+  // same on every machine.
+  q.setStyleStrategy(QFont::NoAntialias);
+  q.setHintingPreference(QFont::PreferFullHinting);
+  q.setKerning(false);
+  return q;
+}
+
+int TextWidth(const forms::TFont& font, const std::string& text) {
+  return QFontMetrics(ToQFont(font)).horizontalAdvance(Utf8(forms::StripAccelerator(text)));
+}
+
+namespace {
+
+// Ascent and descent per pixel of character height, from the face's design (unhinted), per
+// family and weight.
+std::pair<double, double> Extents(const QFont& font) {
+  static QHash<QString, std::pair<double, double>> extents;
+  const QString key = font.family() + (font.bold() ? "/b" : "") + (font.italic() ? "/i" : "");
+  auto it = extents.find(key);
+  if (it != extents.end()) return *it;
+  QFont probe = font;
+  probe.setPixelSize(1000);
+  probe.setHintingPreference(QFont::PreferNoHinting);
+  const QFontMetricsF metrics(probe);
+  const std::pair<double, double> e{metrics.ascent() / 1000.0, metrics.descent() / 1000.0};
+  extents.insert(key, e);
+  return e;
+}
+
+}  // namespace
+
+int TextHeight(const forms::TFont& font) {
+  // "MS Sans Serif" was a bitmap face: its cells were these, whatever stands in for it now.
+  if (QString::compare(Utf8(font.Name), QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+    switch (-font.Height) {
+      case 11:
+        return 13;
+      case 13:
+        return 16;
+      case 16:
+        return 20;
+      case 19:
+        return 23;
+      case 24:
+        return 29;
+      case 32:
+        return 37;
+      default:
+        break;
+    }
+  }
+  // Outline faces: ascent and descent each rounded up to whole pixels, as the old platform's
+  // text metrics gave them (Arial at height -11 has a 13-pixel cell).
+  const QFont q = ToQFont(font);
+  const auto [ascent, descent] = Extents(q);
+  const int pixels = q.pixelSize();
+  return static_cast<int>(std::ceil(ascent * pixels - 1e-6) + std::ceil(descent * pixels - 1e-6));
+}
+
+QString ShortHint(const std::string& hint) {
+  const auto bar = hint.find('|');
+  return Utf8(bar == std::string::npos ? hint : hint.substr(0, bar));
+}
+
+std::optional<forms::TMouseButton> ToMouseButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return forms::TMouseButton::mbLeft;
+    case Qt::RightButton:
+      return forms::TMouseButton::mbRight;
+    case Qt::MiddleButton:
+      return forms::TMouseButton::mbMiddle;
+    default:
+      return std::nullopt;
+  }
+}
+
+forms::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons,
+                                bool doubleClick) {
+  forms::TShiftState s;
+  s.Shift = modifiers.testFlag(Qt::ShiftModifier);
+  s.Alt = modifiers.testFlag(Qt::AltModifier);
+  s.Ctrl = modifiers.testFlag(Qt::ControlModifier);
+  s.Left = buttons.testFlag(Qt::LeftButton);
+  s.Right = buttons.testFlag(Qt::RightButton);
+  s.Middle = buttons.testFlag(Qt::MiddleButton);
+  s.Double = doubleClick;
+  return s;
+}
+
+}  // namespace qtui

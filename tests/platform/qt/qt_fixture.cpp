@@ -1,0 +1,113 @@
+#include "qt_fixture.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <regex>
+
+#include "platform/forms/reader.h"
+#include "platform/qt/backend.h"
+#include "platform/qt/peers.h"
+#include "platform/win/messages.h"
+
+namespace qtui::testing {
+namespace {
+
+// Qt's application object lives as long as the test program: Qt allows only one per process.
+class QtApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // The test program also runs alone, without the environment that "./dev test" sets.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    PrepareQtEnvironment();
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[8] = "test_qt";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+std::vector<std::string> ComponentNames(std::string_view description) {
+  static const std::regex kObject(R"(\bobject\s+(\w+)\s*:)");
+  std::vector<std::string> names;
+  std::string text(description);
+  bool first = true;
+  for (std::sregex_iterator it(text.begin(), text.end(), kObject, std::regex_constants::match_any),
+       end;
+       it != end; ++it) {
+    if (first) {  // the form itself
+      first = false;
+      continue;
+    }
+    names.push_back((*it)[1]);
+  }
+  return names;
+}
+
+}  // namespace
+
+TTestForm::TTestForm(forms::TComponent* owner, std::string_view description) : TForm(owner) {
+  for (const std::string& name : ComponentNames(description))
+    parts_[name] = nullptr;
+  forms::ReadForm(*this, description, "QtTestForm");
+}
+
+void TTestForm::Publish(forms::Publisher& p) {
+  for (auto& [name, part] : parts_)
+    p.Field(name, part);
+  p.Handler("RecordClick", &TTestForm::RecordClick);
+  p.Handler("RecordChange", &TTestForm::RecordChange);
+  p.Handler("RecordClose", &TTestForm::RecordClose);
+}
+
+void TTestForm::RecordClick(forms::TObject* sender) {
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Click");
+}
+
+void TTestForm::RecordChange(forms::TObject* sender) {
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Change");
+}
+
+void TTestForm::RecordClose(forms::TObject* sender, forms::TCloseAction&) {
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Close");
+}
+
+QtTest::QtTest() {
+  win::ResetMessageQueue();
+  win::BindUiThread();
+  int argc = 0;
+  platform_ = std::make_unique<Platform>(argc, nullptr);
+  forms::InitApplication();
+}
+
+QtTest::~QtTest() {
+  forms::DoneApplication();
+  platform_.reset();
+  win::ResetMessageQueue();
+}
+
+TTestForm* QtTest::ShowForm(std::string_view description) {
+  auto* form = new TTestForm(forms::Application, description);
+  form->Show();
+  Settle();
+  return form;
+}
+
+QWidget* QtTest::WidgetOf(const forms::TControl* control) {
+  Peer* peer = control ? PeerOf(*control) : nullptr;
+  return peer ? peer->Widget() : nullptr;
+}
+
+void QtTest::Settle() {
+  forms::Application->ProcessMessages();
+  QApplication::processEvents();
+  forms::Application->ProcessMessages();
+}
+
+}  // namespace qtui::testing

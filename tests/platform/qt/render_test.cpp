@@ -1,0 +1,304 @@
+// Pictures: a description holding every kind of control is drawn offscreen and kept under the
+// build directory; colours are the forms' 0x00BBGGRR values, bevels one pixel exact, and a
+// graphic control repaints only its own rectangle.
+#include <QDir>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/comctrls.h"
+#include "platform/forms/extctrls.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/qt/shots.h"
+#include "qt_fixture.h"
+
+namespace qtui::testing {
+namespace {
+
+constexpr const char* kEveryControl = R"(object EveryControl: TTestForm
+  BorderStyle = bsSingle
+  Caption = 'Every control'
+  ClientWidth = 420
+  ClientHeight = 260
+  Font.Name = 'MS Sans Serif'
+  Font.Height = -11
+  object pnRaised: TPanel
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 40
+    Caption = 'Panel'
+  end
+  object pnSunken: TPanel
+    Left = 116
+    Top = 8
+    Width = 100
+    Height = 40
+    BevelInner = bvRaised
+    BevelOuter = bvLowered
+    object lbOnPanel: TLabel
+      Left = 6
+      Top = 6
+      Caption = 'Sans 11'
+    end
+  end
+  object lbTitle: TLabel
+    Left = 224
+    Top = 8
+    Caption = 'Orvano'
+    Font.Name = 'Arial'
+    Font.Height = -24
+    Font.Color = clNavy
+    Font.Style = [fsBold, fsItalic]
+  end
+  object bvLine: TBevel
+    Left = 8
+    Top = 56
+    Width = 200
+    Height = 2
+    Shape = bsTopLine
+  end
+  object shOrange: TShape
+    Left = 224
+    Top = 50
+    Width = 30
+    Height = 20
+    Brush.Color = $000080FF
+  end
+  object shCircle: TShape
+    Left = 262
+    Top = 50
+    Width = 20
+    Height = 20
+    Brush.Color = clLime
+    Shape = stCircle
+  end
+  object grpBox: TGroupBox
+    Left = 8
+    Top = 64
+    Width = 140
+    Height = 80
+    Caption = ' Group '
+    object rbOne: TRadioButton
+      Left = 8
+      Top = 18
+      Width = 100
+      Height = 17
+      Caption = '&One'
+      Checked = True
+    end
+    object rbTwo: TRadioButton
+      Left = 8
+      Top = 38
+      Width = 100
+      Height = 17
+      Caption = '&Two'
+    end
+  end
+  object chkBox: TCheckBox
+    Left = 8
+    Top = 150
+    Width = 120
+    Height = 17
+    Caption = ' &Check box'
+    Checked = True
+  end
+  object lstCombo: TComboBox
+    Left = 156
+    Top = 80
+    Width = 120
+    Height = 21
+    Style = csDropDownList
+    Items.Strings = (
+      'Item')
+    ItemIndex = 0
+  end
+  object edText: TEdit
+    Left = 156
+    Top = 108
+    Width = 120
+    Height = 21
+    Text = 'Edit'
+  end
+  object tckBar: TTrackBar
+    Left = 156
+    Top = 136
+    Width = 120
+    Height = 32
+    Position = 3
+  end
+  object sbSpeed: TSpeedButton
+    Left = 290
+    Top = 50
+    Width = 50
+    Height = 22
+    Caption = 'Speed'
+    GroupIndex = 1
+    Down = True
+  end
+  object imgPicture: TImage
+    Left = 350
+    Top = 50
+    Width = 16
+    Height = 16
+  end
+  object pgPages: TPageControl
+    Left = 290
+    Top = 80
+    Width = 122
+    Height = 90
+    object tabA: TTabSheet
+      Caption = 'A'
+      object lbOnPage: TLabel
+        Left = 4
+        Top = 4
+        Caption = 'Page'
+      end
+    end
+    object tabB: TTabSheet
+      Caption = 'B'
+    end
+  end
+  object sbxScroll: TScrollBox
+    Left = 8
+    Top = 176
+    Width = 200
+    Height = 76
+    object pnWide: TPanel
+      Left = 0
+      Top = 0
+      Width = 300
+      Height = 40
+      Caption = 'Wide'
+    end
+  end
+  object btnOk: TButton
+    Left = 336
+    Top = 226
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+    Default = True
+  end
+end
+)";
+
+QColor Pixel(const QImage& image, int x, int y) {
+  return image.pixelColor(x, y);
+}
+
+class RenderTest : public QtTest {};
+
+TEST_F(RenderTest, EveryControlIsDrawnWithTheFormsColoursAndBevels) {
+  TTestForm* form = ShowForm(kEveryControl);
+  const QImage client = WidgetOf(form)->grab().toImage();
+  ASSERT_EQ(client.size(), QSize(420, 260));
+
+  const QImage shot = GrabForm(*form);
+  EXPECT_EQ(shot.size(), QSize(form->Width(), form->Height()));
+  QDir().mkpath(ORV_TEST_SHOTS_DIR);
+  EXPECT_TRUE(shot.save(QString(ORV_TEST_SHOTS_DIR) + "/demo.png"));
+
+  // The form's face is the classic button face.
+  EXPECT_EQ(Pixel(client, 2, 2), QColor(192, 192, 192));
+  // $000080FF is blue 0x00, green 0x80, red 0xFF.
+  EXPECT_EQ(Pixel(client, 239, 60), QColor(255, 128, 0));
+  EXPECT_EQ(Pixel(client, 272, 60), QColor(0, 255, 0));
+  // A raised panel: lit top-left corner, shadowed bottom-right, face inside.
+  EXPECT_EQ(Pixel(client, 8, 8), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(client, 107, 47), QColor(128, 128, 128));
+  EXPECT_EQ(Pixel(client, 9, 9), QColor(192, 192, 192));
+  // A lowered outer bevel around a raised inner one.
+  EXPECT_EQ(Pixel(client, 116, 8), QColor(128, 128, 128));
+  EXPECT_EQ(Pixel(client, 117, 9), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(client, 215, 47), QColor(255, 255, 255));
+  // A lowered top line: shadow, then highlight, exactly one pixel each.
+  EXPECT_EQ(Pixel(client, 100, 56), QColor(128, 128, 128));
+  EXPECT_EQ(Pixel(client, 100, 57), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(client, 100, 58), QColor(192, 192, 192));
+  // The ticked check box: a white box with a black tick.
+  EXPECT_EQ(Pixel(client, 8 + 3, 150 + 4), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(client, 8 + 3, 150 + 7), QColor(0, 0, 0));
+  // Text is drawn without smoothing: only the colours of the scheme appear on the form's face.
+  const QImage label = client.copy(116 + 6, 8 + 6, 40, 13);
+  for (int y = 0; y < label.height(); ++y) {
+    for (int x = 0; x < label.width(); ++x) {
+      const QColor c = label.pixelColor(x, y);
+      ASSERT_TRUE(c == QColor(0, 0, 0) || c == QColor(192, 192, 192)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(RenderTest, TheOldPlatformsFontsMeasureAsTheyDid) {
+  TTestForm* form = ShowForm(kEveryControl);
+  // "MS Sans Serif" at height -11 had a 13-pixel cell, at -13 a 16-pixel one; labels size
+  // themselves to them.
+  EXPECT_EQ(form->Get<forms::TLabel>("lbOnPanel")->Height(), 13);
+  forms::TFont sans;
+  sans.Height = -13;
+  EXPECT_EQ(forms::CurrentBackend().MeasureText(sans, "X").Y, 16);
+  forms::TFont arial;
+  arial.Name = "Arial";
+  arial.Height = -11;
+  EXPECT_EQ(forms::CurrentBackend().MeasureText(arial, "X").Y, 13);
+  // An accelerator mark takes no room.
+  EXPECT_EQ(forms::CurrentBackend().MeasureText(arial, "&Check").X,
+            forms::CurrentBackend().MeasureText(arial, "Check").X);
+}
+
+// Keeps the rectangles of the paints a widget receives.
+class PaintRecorder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+  std::vector<QRect> rects;
+};
+
+TEST_F(RenderTest, AGraphicControlRepaintsOnlyItsRectangle) {
+  TTestForm* form = ShowForm(kEveryControl);
+  QWidget* surface = WidgetOf(form);
+  PaintRecorder recorder;
+  surface->installEventFilter(&recorder);
+  auto* shape = form->Get<forms::TShape>("shOrange");
+  shape->SetBrush({forms::clRed, forms::TBrushStyle::bsSolid});
+  Settle();
+  surface->removeEventFilter(&recorder);
+  ASSERT_FALSE(recorder.rects.empty());
+  for (const QRect& r : recorder.rects)
+    EXPECT_EQ(r, QRect(224, 50, 30, 20));
+  EXPECT_EQ(surface->grab().toImage().pixelColor(239, 60), QColor(255, 0, 0));
+}
+
+TEST_F(RenderTest, ChildrenAddedToAShownFormGetTheirWindowsAndGoWithTheirControls) {
+  TTestForm* form = ShowForm(kEveryControl);
+  auto* panel = new forms::TPanel(form);
+  panel->SetBounds(300, 180, 60, 30);
+  auto* box = new forms::TCheckBox(form);
+  box->SetParent(panel);
+  panel->SetParent(form);
+  Settle();
+  QWidget* panelWidget = WidgetOf(panel);
+  QWidget* boxWidget = WidgetOf(box);
+  ASSERT_NE(panelWidget, nullptr);
+  ASSERT_NE(boxWidget, nullptr);
+  EXPECT_EQ(boxWidget->parentWidget(), panelWidget);
+  EXPECT_TRUE(boxWidget->isVisible());
+  EXPECT_EQ(panelWidget->geometry(), QRect(300, 180, 60, 30));
+
+  const QPointer<QWidget> gonePanel = panelWidget;
+  const QPointer<QWidget> goneBox = boxWidget;
+  forms::TComponent::Free(panel);
+  Settle();
+  EXPECT_EQ(form->ControlCount(), 16);
+  EXPECT_TRUE(gonePanel.isNull());
+  EXPECT_TRUE(goneBox.isNull());
+}
+
+}  // namespace
+}  // namespace qtui::testing
