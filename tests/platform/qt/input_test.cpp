@@ -397,7 +397,7 @@ TEST_F(InputTest, TheWindowsCloseBoxAsksTheForm) {
   ASSERT_TRUE(window->isVisible());
   window->close();
   Settle();
-  EXPECT_THAT(form->events, ElementsAre("InputForm.Close"));
+  EXPECT_THAT(form->events, ElementsAre("InputForm.SysCommand 61536", "InputForm.Close"));
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(window->isVisible());
 }

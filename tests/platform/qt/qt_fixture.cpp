@@ -64,6 +64,25 @@ void TTestForm::Publish(forms::Publisher& p) {
   p.Handler("RecordClick", &TTestForm::RecordClick);
   p.Handler("RecordChange", &TTestForm::RecordChange);
   p.Handler("RecordClose", &TTestForm::RecordClose);
+  p.Handler("RecordActivate", &TTestForm::RecordActivate);
+  p.Message(win::WM_SYSCOMMAND, &TTestForm::WMSysCommand);
+  p.Message(win::WM_GETMINMAXINFO, &TTestForm::WMGetMinMaxInfo);
+}
+
+void TTestForm::RecordActivate(forms::TObject* sender) {
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Activate");
+}
+
+void TTestForm::WMSysCommand(forms::TMessage& message) {
+  events.push_back(Name() + ".SysCommand " + std::to_string(message.WParam));
+  DefaultHandler(message);
+}
+
+void TTestForm::WMGetMinMaxInfo(forms::TMessage& message) {
+  if (!lockedSize) return;
+  win::MINMAXINFO& info = win::MinMaxInfoOf(message.LParam);
+  info.ptMinTrackSize = {lockedSize->cx, lockedSize->cy};
+  info.ptMaxTrackSize = {lockedSize->cx, lockedSize->cy};
 }
 
 void TTestForm::RecordClick(forms::TObject* sender) {

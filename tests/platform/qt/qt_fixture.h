@@ -8,12 +8,14 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
+#include "platform/win/winpos.h"
 
 namespace qtui::testing {
 
@@ -31,9 +33,14 @@ class TTestForm : public forms::TForm {
 
   void Publish(forms::Publisher& p) override;
   std::vector<std::string> events;
+  // When set, the window's frame can be dragged to this size only (WM_GETMINMAXINFO).
+  std::optional<win::SIZE> lockedSize;
 
  private:
   void RecordClick(forms::TObject* sender);
+  void RecordActivate(forms::TObject* sender);
+  void WMSysCommand(forms::TMessage& message);
+  void WMGetMinMaxInfo(forms::TMessage& message);
   void RecordChange(forms::TObject* sender);
   void RecordClose(forms::TObject* sender, forms::TCloseAction& action);
   std::map<std::string, forms::TComponent*> parts_;
@@ -46,6 +53,7 @@ class QtTest : public ::testing::Test {
 
   // Creates the form owned by the application, shows it and lets it paint.
   TTestForm* ShowForm(std::string_view description);
+  Platform& platform() { return *platform_; }
   // The widget that mirrors a windowed control.
   static QWidget* WidgetOf(const forms::TControl* control);
   // Lets the application and Qt handle what is pending.

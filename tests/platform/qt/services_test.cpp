@@ -1,0 +1,199 @@
+// The services that show something: the system menu, the notification area's stand-in window,
+// the topmost band, the size limits of a window's frame, and the activation of forms.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "platform/qt/services.h"
+#include "platform/win/messages.h"
+#include "platform/win/sysmenu.h"
+#include "platform/win/tray.h"
+#include "platform/win/winpos.h"
+#include "qt_fixture.h"
+
+namespace qtui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr const char* kDialog = R"(object Dialog: TTestForm
+  BorderStyle = bsDialog
+  Caption = 'Dialog'
+  ClientWidth = 200
+  ClientHeight = 100
+  OnClose = RecordClose
+  OnActivate = RecordActivate
+end
+)";
+
+constexpr const char* kSizeable = R"(object Sizeable: TTestForm
+  Caption = 'Sizeable'
+  ClientWidth = 300
+  ClientHeight = 200
+  OnActivate = RecordActivate
+end
+)";
+
+using ServicesTest = QtTest;
+
+// Where the keyboard's keys go in a window: its focus, or the window itself.
+QWidget* KeyTarget(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && focus->window() == window ? focus : window;
+}
+
+TEST_F(ServicesTest, AltSpaceOffersTheSystemMenuAndItsChoiceReachesTheForm) {
+  TTestForm* form = ShowForm(kDialog);
+  form->events.clear();
+  const win::HWND hwnd = form->Handle();
+  const win::HMENU menu = win::GetSystemMenu(hwnd, win::FALSE);
+  win::AppendMenu(menu, win::MF_SEPARATOR, 0);
+  win::AppendMenu(menu, win::MF_STRING | win::MF_CHECKED, 0x110, " About...");
+  QWidget* window = WidgetOf(form);
+  QTest::keyClick(KeyTarget(window), Qt::Key_Space, Qt::AltModifier);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  for (QAction* action : popup->actions()) {
+    items.push_back(action->isSeparator()
+                        ? "-"
+                        : action->text().toStdString() + (action->isEnabled() ? "" : " (grey)") +
+                              (action->isChecked() ? " (ticked)" : ""));
+  }
+  // A dialog can neither be sized nor minimised nor maximised; a normal window is not restored.
+  EXPECT_THAT(items,
+              ElementsAre("&Restore (grey)", "&Move", "&Size (grey)", "Mi&nimize (grey)",
+                          "Ma&ximize (grey)", "-", "&Close\tAlt+F4", "-", " About... (ticked)"));
+  popup->actions().back()->trigger();
+  popup->close();
+  Settle();
+  EXPECT_THAT(form->events, ElementsAre("Dialog.SysCommand 272"));
+
+  // Close, from the context menu of the window's body.
+  form->events.clear();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
+                          window->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(window, &click);
+  popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  popup->actions().at(6)->trigger();
+  popup->close();
+  Settle();
+  EXPECT_THAT(form->events, ElementsAre("Dialog.SysCommand 61536", "Dialog.Close"));
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ServicesTest, WithoutANotificationAreaTheIconHasAWindowThatPassesOnTheMouse) {
+  constexpr win::UINT UM_TRAY = win::WM_USER + 102;
+  std::vector<win::LPARAM> mouse;
+  const win::HWND hwnd = win::CreateWindowHandle([&](win::UINT msg, win::WPARAM, win::LPARAM l) {
+    if (msg == UM_TRAY) mouse.push_back(l);
+    return win::LRESULT{0};
+  });
+  win::NOTIFYICONDATA data;
+  data.cbSize = win::NOTIFYICONDATA_V1_SIZE;
+  data.hWnd = hwnd;
+  data.uID = 1;
+  data.uFlags = win::NIF_MESSAGE | win::NIF_TIP;
+  data.uCallbackMessage = UM_TRAY;
+  win::SetTip(data, "Settings for Orvano");
+  ASSERT_TRUE(win::Shell_NotifyIcon(win::NIM_ADD, &data));
+  ASSERT_NE(platform().Tray(), nullptr);
+  QWidget* standIn = platform().Tray()->StandInWindow(hwnd, 1);
+  ASSERT_NE(standIn, nullptr);  // the offscreen platform has no notification area
+  EXPECT_TRUE(standIn->isVisible());
+  EXPECT_EQ(standIn->windowTitle(), "Settings for Orvano");
+
+  QTest::mouseClick(standIn, Qt::RightButton);
+  Settle();
+  EXPECT_THAT(mouse, ElementsAre(win::WM_RBUTTONDOWN, win::WM_RBUTTONUP));
+  mouse.clear();
+  QTest::mouseClick(standIn, Qt::LeftButton);
+  Settle();
+  EXPECT_THAT(mouse, ElementsAre(win::WM_LBUTTONDOWN, win::WM_LBUTTONUP));
+  mouse.clear();
+  QTest::mouseDClick(standIn, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(std::count(mouse.begin(), mouse.end(), win::WM_LBUTTONDBLCLK), 1);
+
+  // Closing the stand-in would leave the program out of reach.
+  standIn->close();
+  EXPECT_TRUE(standIn->isVisible());
+
+  win::SetTip(data, "Changed");
+  data.uFlags = win::NIF_TIP;
+  ASSERT_TRUE(win::Shell_NotifyIcon(win::NIM_MODIFY, &data));
+  EXPECT_EQ(standIn->windowTitle(), "Changed");
+  ASSERT_TRUE(win::Shell_NotifyIcon(win::NIM_DELETE, &data));
+  EXPECT_EQ(platform().Tray()->StandInWindow(hwnd, 1), nullptr);
+  win::DestroyWindowHandle(hwnd);
+}
+
+TEST_F(ServicesTest, SetWindowPosPutsTheWindowInAndOutOfTheTopmostBandAndMovesIt) {
+  TTestForm* form = ShowForm(kSizeable);
+  QWidget* window = WidgetOf(form);
+  const win::HWND hwnd = form->Handle();
+  constexpr win::UINT kBandOnly = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
+  ASSERT_TRUE(win::SetWindowPos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0, kBandOnly));
+  Settle();
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(win::SetWindowPos(hwnd, win::HWND_NOTOPMOST, 0, 0, 0, 0, kBandOnly));
+  Settle();
+  EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(window->isVisible());
+
+  ASSERT_TRUE(win::SetWindowPos(hwnd, 0, 40, 50, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER));
+  Settle();
+  EXPECT_EQ(form->Left(), 40);
+  EXPECT_EQ(form->Top(), 50);
+  EXPECT_EQ(window->pos(), QPoint(40, 50));
+}
+
+TEST_F(ServicesTest, AWindowsFrameKeepsTheSizeItsFormAllows) {
+  TTestForm* dialog = ShowForm(kDialog);
+  // A dialog's frame cannot be dragged at all.
+  EXPECT_EQ(WidgetOf(dialog)->minimumSize(), QSize(200, 100));
+  EXPECT_EQ(WidgetOf(dialog)->maximumSize(), QSize(200, 100));
+
+  auto* form = new TTestForm(forms::Application, kSizeable);
+  form->lockedSize = win::SIZE{form->Width(), form->Height()};
+  form->Show();
+  Settle();
+  QWidget* window = WidgetOf(form);
+  EXPECT_EQ(window->minimumSize(), QSize(300, 200));
+  EXPECT_EQ(window->maximumSize(), QSize(300, 200));
+  // A resize that gets past Qt's limits (a window manager's) is held by the form's.
+  window->setMinimumSize(0, 0);
+  window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  window->resize(400, 300);
+  Settle();
+  EXPECT_EQ(form->ClientWidth(), 300);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  EXPECT_EQ(window->size(), QSize(300, 200));
+
+  // Without limits of its own the form follows its frame.
+  form->lockedSize.reset();
+  window->setMinimumSize(0, 0);
+  window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  window->resize(400, 300);
+  Settle();
+  EXPECT_EQ(form->ClientWidth(), 400);
+  EXPECT_EQ(form->ClientHeight(), 300);
+}
+
+TEST_F(ServicesTest, ActivatingAWindowActivatesItsForm) {
+  TTestForm* first = ShowForm(kDialog);
+  TTestForm* second = ShowForm(kSizeable);
+  EXPECT_EQ(forms::Application->ActiveForm(), second);
+  first->events.clear();
+  WidgetOf(first)->activateWindow();
+  Settle();
+  EXPECT_EQ(forms::Application->ActiveForm(), first);
+  EXPECT_THAT(first->events, ElementsAre("Dialog.Activate"));
+}
+
+}  // namespace
+}  // namespace qtui::testing
