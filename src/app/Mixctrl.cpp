@@ -4,6 +4,9 @@
 #include "app/FormUtils.h"
 #include "app/about.h"
 #include "app/startup.h"
+#include "driver/CardDiscovery.h"
+#include "driver/DriverCall.h"
+#include "platform/forms/resources.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
 #include "platform/win/winpos.h"
@@ -45,11 +48,26 @@ void TMixControlWnd::Publish(forms::Publisher& p) {
 }
 
 void TMixControlWnd::FormCreate(forms::TObject*) {
+  driver::DiscoverCards();
+  // The tray icon is loaded only after this window is made; the window shows the same picture
+  // from the program's resources, so it looks like the icon that opens it.
+  if (auto picture = forms::Resources::Find("MIXERICON")) Icon = std::move(*picture);
+  if (driver::CardsFound) {
+    forms::Application->OnActivate = [this](forms::TObject* sender) { FormActiveChanged(sender); };
+    forms::Application->OnDeactivate = [this](forms::TObject* sender) {
+      FormActiveChanged(sender);
+    };
+  } else {
+    win::MessageBox(Handle(), "Orvano driver could not be opened.", "Error",
+                    win::MB_OK | win::MB_ICONERROR);
+    QuitFlag = true;
+  }
   ControlWndHeight = Height() - ClientHeight() + 96;
   SizeLocked = -1;
 }
 
 void TMixControlWnd::FormShow(forms::TObject*) {
+  if (!driver::CardsFound) return;
   LoadFormSettings(this, kKey, "", -1, true);
   if (!aboutItemAdded_) {
     const win::HMENU menu = win::GetSystemMenu(Handle(), win::FALSE);
@@ -60,6 +78,7 @@ void TMixControlWnd::FormShow(forms::TObject*) {
 }
 
 void TMixControlWnd::FormClose(forms::TObject*, forms::TCloseAction&) {
+  if (!driver::CardsFound) return;
   SaveFormSettings(this, kKey, "", -1, true);
   // In ownership order; each untick runs its box's handler, which closes what it opened.
   for (int i = 0; i < ComponentCount(); ++i) {
@@ -84,7 +103,10 @@ void TMixControlWnd::chkAnalogOutputsClick(forms::TObject*) {
 }
 
 void TMixControlWnd::chkSettingsClick(forms::TObject*) {
-  if (chkSettings->Checked()) chkSettings->SetChecked(false);
+  if (!chkSettings->Checked()) return;
+  // The dialog reads the configuration fetched here; without it the box unticks, silently.
+  driver::DriverCall(driver::DriverCallEnabled, driver::kGetConfig, ConfigBuffer);
+  chkSettings->SetChecked(false);
 }
 
 void TMixControlWnd::chkStayOnTopClick(forms::TObject*) {

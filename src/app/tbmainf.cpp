@@ -1,8 +1,12 @@
 #include "app/tbmainf.h"
 
+#include "app/FormUtils.h"
 #include "app/Mixctrl.h"
 #include "app/startup.h"
+#include "driver/CardDiscovery.h"
+#include "driver/DriverCall.h"
 #include "platform/win/broadcast.h"
+#include "settings/DriverConfig.h"
 
 namespace app {
 
@@ -39,6 +43,28 @@ void TfrmMain::Exit() {
 void TfrmMain::WMDeviceChange(forms::TMessage& Message) {
   // The program never vetoes a removal.
   Message.Result = 1;
+  if (Message.WParam != win::DBT_DEVICEQUERYREMOVE) return;
+  const auto header = win::DevBroadcastHdrOf(Message.LParam);
+  if (!header || header->dbch_devicetype != win::DBT_DEVTYP_DEVNODE) return;
+  const auto node = win::DevBroadcastDevnodeOf(Message.LParam);
+  if (!node) return;
+  bool ours = false;
+  for (int i = 0; i < driver::CardCount && i < driver::kMaxCards; ++i) {
+    if (static_cast<win::DWORD>(driver::CardDevNode[static_cast<std::size_t>(i)]) ==
+        node->dbcd_devnode) {
+      ours = true;
+      break;
+    }
+  }
+  if (!ours) return;
+  // The driver gets its configuration back with the removal mark, whichever card goes.
+  settings::DriverConfigRecord record;
+  if (driver::DriverCall(driver::DriverCallEnabled, driver::kGetConfig, record.Bytes())) {
+    record.SetRemovalMark(true);
+    driver::DriverCall(driver::DriverCallEnabled, driver::kSetConfig, record.Bytes());
+  }
+  CloseAndFreeForm(MixControlWnd);
+  QuitFlag = true;
 }
 
 void TfrmMain::WMQueryEndSession(forms::TMessage& Message) {
