@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Mixctrl.h"
+#include "app/about.h"
 #include "app/demo/demo_form.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
 #include "platform/qt/shots.h"
+#include "platform/win/msgbox.h"
 
 namespace {
 
@@ -34,7 +37,14 @@ int main(int argc, char** argv) {
   forms::Application->Title = "Orvano Manager";
   demo::RegisterDemoClasses();
 
+  // Boxes that a form shows while it is created are told on standard error and answered with
+  // their default button: nobody is there to answer them.
+  win::SetMessageBoxService(nullptr);
+
+  // The hidden main window is never shown, so it has no picture.
   const std::vector<qtui::FormShot> shots = {
+      Shot<app::TMixControlWnd>("MixControlWnd"),
+      Shot<app::TAboutBox>("AboutBox"),
       Shot<demo::TDemoForm>("DemoForm"),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
