@@ -2,6 +2,7 @@
 // thread).
 #pragma once
 
+#include "driver/MixerMessages.h"
 #include "platform/win/types.h"
 
 namespace app {
@@ -9,9 +10,10 @@ namespace app {
 constexpr win::UINT UM_WINDOWCLOSED = win::WM_USER + 100;  // LParam: the window that closed
 constexpr win::UINT UM_METERPOLL = win::WM_USER + 101;
 constexpr win::UINT UM_TRAYNOTIFY = win::WM_USER + 102;  // LParam: the mouse message
-constexpr win::UINT UM_RECSTATUS = win::WM_USER + 103;
-constexpr win::UINT UM_VOLUMECHANGED = win::WM_USER + 104;
-constexpr win::UINT UM_MUTECHANGED = win::WM_USER + 105;
-constexpr win::UINT UM_MONITORCHANGED = win::WM_USER + 106;
+// The driver's notifications to the Analog Outputs window.
+using driver::UM_MONITORCHANGED;
+using driver::UM_MUTECHANGED;
+using driver::UM_RECSTATUS;
+using driver::UM_VOLUMECHANGED;
 
 }  // namespace app
