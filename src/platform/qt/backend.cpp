@@ -173,6 +173,7 @@ void QtBackend::SyncChildren(Peer& peer) {
     }
   }
   // Children that came, and the stacking of all of them as the model orders them.
+  bool created = false;
   std::vector<QWidget*> order;
   for (int i = 0; i < control.ControlCount(); ++i) {
     auto* child = dynamic_cast<TWinControl*>(control.Controls(i));
@@ -180,6 +181,7 @@ void QtBackend::SyncChildren(Peer& peer) {
     Peer* childPeer = PeerOf(*child);
     if (!childPeer) {
       childPeer = CreatePeerTree(*child, client);
+      created = true;
     } else if (childPeer->Widget()->parentWidget() != client) {
       childPeer->Widget()->setParent(client);
       childPeer->Sync(TChange::Bounds);
@@ -198,6 +200,7 @@ void QtBackend::SyncChildren(Peer& peer) {
   }
   peer.ChildGeometryChanged();
   client->update();
+  if (forms::TForm* form = created ? control.ParentForm() : nullptr) ChainTabOrder(*form);
 }
 
 void QtBackend::ControlChanged(TControl& control, TChange change) {
@@ -242,7 +245,10 @@ void QtBackend::InvalidateRect(TControl& control, const forms::TRect& rect) {
 
 void QtBackend::FormShown(forms::TForm& form, bool modal) {
   auto* peer = static_cast<FormPeer*>(PeerOf(form));
-  if (!peer) peer = static_cast<FormPeer*>(CreatePeerTree(form, nullptr));
+  if (!peer) {
+    peer = static_cast<FormPeer*>(CreatePeerTree(form, nullptr));
+    ChainTabOrder(form);
+  }
   peer->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   peer->ApplyIcon();
   peer->SetTopmost(win::IsWindowTopmost(form.Handle()), true);

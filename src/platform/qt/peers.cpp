@@ -15,6 +15,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <limits>
+#include <vector>
 
 #include "platform/qt/backend.h"
 #include "platform/qt/canvas.h"
@@ -128,7 +131,18 @@ void Peer::Sync(TChange change) {
   SyncOwn(change);
 }
 
+void Peer::ApplyFocusPolicy() {
+  if (!control_) return;
+  if (!Focusable()) {
+    Widget()->setFocusPolicy(Qt::NoFocus);
+    return;
+  }
+  Widget()->setFocusPolicy(control_->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void Peer::SyncAll() {
+  ApplyFocusPolicy();
+  Widget()->setCursor(ToCursorShape(control_->Cursor()));
   for (TChange change :
        {TChange::Bounds, TChange::Enabled, TChange::Font, TChange::Color, TChange::Hint,
         TChange::Style, TChange::Items, TChange::Text, TChange::State, TChange::Visible}) {
@@ -457,6 +471,7 @@ void RadioButtonPeer::SyncOwn(TChange change) {
       break;
     case TChange::State:
       setChecked(button.Checked());
+      ApplyFocusPolicy();  // only the chosen button of a group is a tab stop
       break;
     case TChange::Style:
       setLayoutDirection(button.Alignment() == forms::TLeftRight::taLeftJustify ? Qt::RightToLeft
@@ -476,6 +491,30 @@ void RadioButtonPeer::nextCheckState() {
   auto* button = static_cast<forms::TRadioButton*>(control_);
   UserInput([&] { button->UserSelect(); });
   Sync(TChange::State);
+}
+
+void RadioButtonPeer::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+  const bool ahead = key == Qt::Key_Down || key == Qt::Key_Right;
+  TWinControl* parent = control_ ? control_->Parent() : nullptr;
+  if (!parent || (!back && !ahead)) {
+    QRadioButton::keyPressEvent(event);
+    return;
+  }
+  std::vector<forms::TRadioButton*> group;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* radio = dynamic_cast<forms::TRadioButton*>(parent->Controls(i));
+    if (radio && (radio == control_ || (radio->Visible() && radio->Enabled()))) {
+      group.push_back(radio);
+    }
+  }
+  const auto at = std::find(group.begin(), group.end(), control_) - group.begin();
+  const auto size = static_cast<std::ptrdiff_t>(group.size());
+  forms::TRadioButton* next = group[static_cast<std::size_t>((at + (back ? size - 1 : 1)) % size)];
+  if (next == control_) return;
+  UserInput([&] { next->UserSelect(); });
+  if (Peer* peer = PeerOf(*next)) peer->Widget()->setFocus(Qt::TabFocusReason);
 }
 
 // ---------------------------------------------------------------- ButtonPeer
@@ -921,6 +960,31 @@ void FormPeer::ShowSystemMenu(QPoint globalPos) {
 }
 
 // ---------------------------------------------------------------- creation
+
+void ChainTabOrder(forms::TForm& form) {
+  std::vector<QWidget*> chain;
+  std::function<void(TWinControl&)> collect = [&](TWinControl& parent) {
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+      if (auto* child = dynamic_cast<TWinControl*>(parent.Controls(i))) children.push_back(child);
+    }
+    // An order the description did not give comes after the given ones, in creation order.
+    auto rank = [](const TWinControl* c) {
+      return c->TabOrder() < 0 ? std::numeric_limits<int>::max() : c->TabOrder();
+    };
+    std::stable_sort(children.begin(), children.end(),
+                     [&](const TWinControl* a, const TWinControl* b) { return rank(a) < rank(b); });
+    for (TWinControl* child : children) {
+      Peer* peer = PeerOf(*child);
+      if (!peer) continue;
+      if (peer->Focusable()) chain.push_back(peer->Widget());
+      collect(*child);
+    }
+  };
+  collect(form);
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
 
 Peer* CreatePeerWidget(TWinControl& control, QWidget* parentClient) {
   if (auto* form = dynamic_cast<forms::TForm*>(&control)) return new FormPeer(*form);

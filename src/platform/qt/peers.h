@@ -44,6 +44,11 @@ class Peer {
   // Where the children's widgets live, with the control's client origin at (0, 0).
   virtual QWidget* Client() { return Widget(); }
 
+  // Whether the keyboard's focus may come here: by Tab for a tab stop, by a click otherwise.
+  // Controls that paint themselves take none.
+  virtual bool Focusable() const { return true; }
+  void ApplyFocusPolicy();
+
   // Shows one kind of change of the model; signals of the widget are blocked meanwhile.
   void Sync(forms::TChange change);
   void SyncAll();
@@ -97,6 +102,7 @@ class PaintedPeer : public Peer, public Surface {
  public:
   PaintedPeer(forms::TWinControl& control, QWidget* parent);
   QWidget* Widget() override { return this; }
+  bool Focusable() const override { return false; }
 
  protected:
   void SyncOwn(forms::TChange change) override;
@@ -110,6 +116,7 @@ class ScrollBoxPeer : public Peer, public QWidget {
   QWidget* Widget() override { return this; }
   QWidget* Client() override { return client_; }
   void ChildGeometryChanged() override { LayOut(); }
+  bool Focusable() const override { return false; }
 
  protected:
   void SyncBounds() override;
@@ -145,6 +152,9 @@ class RadioButtonPeer : public Peer, public QRadioButton {
  protected:
   void SyncOwn(forms::TChange change) override;
   void nextCheckState() override;
+  // The arrow keys choose the radio button before or after this one, as in a group of the old
+  // platform.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class ButtonPeer : public Peer, public QPushButton {
@@ -198,6 +208,7 @@ class FormPeer : public Peer, public Surface {
  public:
   explicit FormPeer(forms::TForm& form);
   QWidget* Widget() override { return this; }
+  bool Focusable() const override { return false; }
   forms::TForm& Form() const { return static_cast<forms::TForm&>(*control_); }
 
   // The window in the topmost band or out of it, without activating it unless asked.
@@ -227,5 +238,7 @@ class FormPeer : public Peer, public Surface {
 
 // Makes the peer for a windowed control, of the kind its class asks for.
 Peer* CreatePeerWidget(forms::TWinControl& control, QWidget* parentClient);
+// The Tab key's order through a form's controls: each parent's children by their TabOrder.
+void ChainTabOrder(forms::TForm& form);
 
 }  // namespace qtui

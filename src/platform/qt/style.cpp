@@ -2,6 +2,7 @@
 
 #include <QCommonStyle>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygon>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -161,9 +162,9 @@ void DrawRadioIndicator(QPainter* p, const QStyleOption* option) {
   }
 }
 
-// A dotted rectangle, every other pixel, as the old focus rectangles.
-void DrawFocusRect(QPainter* p, const QRect& r) {
-  const QColor ink = Ink();
+// A dotted rectangle, every other pixel, as the old focus rectangles. On a highlighted field the
+// dots take the colour the old platform's inverting rectangle gave them.
+void DrawFocusRect(QPainter* p, const QRect& r, const QColor& ink = Ink()) {
   for (int x = r.left(); x <= r.right(); x += 2) {
     p->fillRect(QRect(x, r.top(), 1, 1), ink);
     if (((x - r.left()) + (r.height() - 1)) % 2 == 0) p->fillRect(QRect(x, r.bottom(), 1, 1), ink);
@@ -295,7 +296,74 @@ void DrawSlider(QPainter* p, const QStyleOptionSlider& s) {
   if (s.state & QStyle::State_HasFocus) DrawFocusRect(p, s.rect);
 }
 
+// 32 × 32 pictures of the classic message box icons, drawn without smoothing.
+QPixmap MessageIcon(QStyle::StandardPixmap icon) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(Ink(), 0));
+  auto balloon = [&] {
+    p.setBrush(Window());
+    p.drawEllipse(QRect(1, 0, 29, 23));
+    const QPolygon tail({QPoint(7, 19), QPoint(4, 30), QPoint(14, 22)});
+    p.drawPolygon(tail);
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRect(7, 19, 7, 3));
+    p.setPen(QPen(Ink(), 0));
+  };
+  auto sign = [&](const QString& text, const QRect& where, const QColor& color) {
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(20);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(where, Qt::AlignCenter, text);
+  };
+  switch (icon) {
+    case QStyle::SP_MessageBoxCritical:
+      p.setBrush(ToQColor(forms::clRed));
+      p.drawEllipse(QRect(2, 2, 27, 27));
+      for (int i = 0; i < 12; ++i) {
+        p.fillRect(QRect(9 + i, 9 + i, 3, 2), Window());
+        p.fillRect(QRect(20 - i, 9 + i, 3, 2), Window());
+      }
+      break;
+    case QStyle::SP_MessageBoxWarning:
+      p.setBrush(ToQColor(forms::clYellow));
+      p.drawPolygon(QPolygon({QPoint(15, 1), QPoint(30, 28), QPoint(1, 28)}));
+      p.fillRect(QRect(14, 9, 4, 11), Ink());
+      p.fillRect(QRect(14, 22, 4, 3), Ink());
+      break;
+    case QStyle::SP_MessageBoxInformation:
+      balloon();
+      sign(QStringLiteral("i"), QRect(1, 0, 29, 23), ToQColor(forms::clBlue));
+      break;
+    case QStyle::SP_MessageBoxQuestion:
+      balloon();
+      sign(QStringLiteral("?"), QRect(1, 0, 29, 23), ToQColor(forms::clBlue));
+      break;
+    default:
+      break;
+  }
+  return pixmap;
+}
+
 }  // namespace
+
+QIcon ClassicStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                 const QWidget* widget) const {
+  switch (icon) {
+    case SP_MessageBoxCritical:
+    case SP_MessageBoxWarning:
+    case SP_MessageBoxInformation:
+    case SP_MessageBoxQuestion:
+      return QIcon(MessageIcon(icon));
+    default:
+      return QProxyStyle::standardIcon(icon, option, widget);
+  }
+}
 
 QPalette ClassicPalette() {
   QPalette p;
@@ -391,7 +459,7 @@ void ClassicStyle::drawControl(ControlElement element, const QStyleOption* optio
       drawItemText(painter, field.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    combo->palette, option->state & State_Enabled, combo->currentText,
                    focused ? QPalette::HighlightedText : QPalette::Text);
-      if (focused) DrawFocusRect(painter, field);
+      if (focused) DrawFocusRect(painter, field, QColor(255, 255, 127));
       return;
     }
     case CE_ScrollBarSlider:
@@ -571,6 +639,10 @@ int ClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
       return kThumbLength;
     case PM_ToolTipLabelFrameWidth:
       return 1;
+    case PM_MenuPanelWidth:
+      return 2;
+    case PM_MessageBoxIconSize:
+      return 32;
     case PM_FocusFrameHMargin:
     case PM_FocusFrameVMargin:
       return 1;

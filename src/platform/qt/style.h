@@ -3,6 +3,7 @@
 // combo boxes, track bars, scroll bars and focus rectangles, pixel by pixel.
 #pragma once
 
+#include <QIcon>
 #include <QPalette>
 #include <QProxyStyle>
 
@@ -30,6 +31,9 @@ class ClassicStyle : public QProxyStyle {
                   const QWidget* widget = nullptr) const override;
   int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                 const QWidget* widget = nullptr, QStyleHintReturn* data = nullptr) const override;
+  // The classic icons of message boxes: stop, exclamation, information and question.
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
   void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
                     bool enabled, const QString& text,
                     QPalette::ColorRole textRole = QPalette::NoRole) const override;

@@ -1,6 +1,7 @@
 // The application's loop over Qt's: posts from any thread wake it, timers tick through it, and
 // a message box keeps it going while it waits for its answer.
 #include <QAbstractButton>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <atomic>
@@ -60,14 +61,19 @@ TEST_F(LoopTest, TimersTickThroughTheLoopUntilStopped) {
   EXPECT_EQ(ticks, 3);
 }
 
-// Answers the box that opens next by clicking the button with that text.
-void AnswerNextBox(const QString& buttonText, QString* text, QString* caption) {
+// Answers the box that opens next by clicking the button with that text; keeps its picture.
+void AnswerNextBox(const QString& buttonText, QString* text, QString* caption,
+                   const QString& picture = {}) {
   auto* poll = new QTimer();
   QObject::connect(poll, &QTimer::timeout, [=] {
     QMessageBox* box = QtMessageBoxes::OpenBox();
     if (!box || !box->isVisible()) return;
     *text = box->text();
     *caption = box->windowTitle();
+    if (!picture.isEmpty()) {
+      QDir().mkpath(ORV_TEST_SHOTS_DIR);
+      box->grab().save(QString(ORV_TEST_SHOTS_DIR) + "/" + picture);
+    }
     for (QAbstractButton* button : box->buttons()) {
       if (button->text() == buttonText) button->click();
     }
@@ -79,7 +85,7 @@ void AnswerNextBox(const QString& buttonText, QString* text, QString* caption) {
 TEST_F(LoopTest, MessageBoxShowsTextCaptionAndButtonsAndReturnsTheChosenOne) {
   QString text;
   QString caption;
-  AnswerNextBox("&No", &text, &caption);
+  AnswerNextBox("&No", &text, &caption, "messagebox.png");
   // Posted messages are handled while the box waits.
   int pings = 0;
   const win::HWND hwnd = win::CreateWindowHandle([&](win::UINT msg, win::WPARAM, win::LPARAM) {
