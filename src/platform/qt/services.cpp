@@ -122,7 +122,9 @@ int QtMessageBoxes::Show(win::HWND owner, const std::string& text, const std::st
   }
   gOpenBox = box;
   if (forms::Application && backend) {
-    box->open();
+    // Not open(): that makes the box modal to its parent only, and a box without one to
+    // nothing at all. While it waits, no other window of the program takes input.
+    box->show();
     // The application's loop goes on while the box is open.
     while (box && box->isVisible() && !forms::Application->Terminated())
       forms::Application->HandleMessage();

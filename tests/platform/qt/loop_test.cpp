@@ -1,6 +1,7 @@
 // The application's loop over Qt's: posts from any thread wake it, timers tick through it, and
 // a message box keeps it going while it waits for its answer.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
@@ -63,13 +64,14 @@ TEST_F(LoopTest, TimersTickThroughTheLoopUntilStopped) {
 
 // Answers the box that opens next by clicking the button with that text; keeps its picture.
 void AnswerNextBox(const QString& buttonText, QString* text, QString* caption,
-                   const QString& picture = {}) {
+                   const QString& picture = {}, bool* modal = nullptr) {
   auto* poll = new QTimer();
   QObject::connect(poll, &QTimer::timeout, [=] {
     QMessageBox* box = QtMessageBoxes::OpenBox();
     if (!box || !box->isVisible()) return;
     *text = box->text();
     *caption = box->windowTitle();
+    if (modal) *modal = QApplication::activeModalWidget() == box;
     if (!picture.isEmpty()) {
       QDir().mkpath(ORV_TEST_SHOTS_DIR);
       box->grab().save(QString(ORV_TEST_SHOTS_DIR) + "/" + picture);
@@ -85,7 +87,8 @@ void AnswerNextBox(const QString& buttonText, QString* text, QString* caption,
 TEST_F(LoopTest, MessageBoxShowsTextCaptionAndButtonsAndReturnsTheChosenOne) {
   QString text;
   QString caption;
-  AnswerNextBox("&No", &text, &caption, "messagebox.png");
+  bool modal = false;
+  AnswerNextBox("&No", &text, &caption, "messagebox.png", &modal);
   // Posted messages are handled while the box waits.
   int pings = 0;
   const win::HWND hwnd = win::CreateWindowHandle([&](win::UINT msg, win::WPARAM, win::LPARAM) {
@@ -99,6 +102,8 @@ TEST_F(LoopTest, MessageBoxShowsTextCaptionAndButtonsAndReturnsTheChosenOne) {
   EXPECT_EQ(text, "Save the changes?");
   EXPECT_EQ(caption, "Orvano");
   EXPECT_EQ(pings, 1);
+  // No other window of the program takes input meanwhile.
+  EXPECT_TRUE(modal);
   win::DestroyWindowHandle(hwnd);
 
   AnswerNextBox("OK", &text, &caption);
