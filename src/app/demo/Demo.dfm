@@ -170,6 +170,105 @@ object DemoForm: TDemoForm
         OnClick = ControlClick
       end
     end
+    object tabFaders: TTabSheet
+      Caption = '&Faders'
+      object pnMeters: TPanel
+        Left = 8
+        Top = 2
+        Width = 53
+        Height = 168
+        BevelOuter = bvLowered
+        object lmLeft: TLevelMeter
+          Left = 6
+          Top = 6
+          Width = 18
+          Height = 156
+          LumiHeight = 5
+          NumLumisRed = 1
+          NumLumisOrange = 12
+          TimerInterval = 40
+          LevelMaxHold = 3000
+        end
+        object lmRight: TLevelMeter
+          Left = 28
+          Top = 6
+          Width = 18
+          Height = 156
+          LumiHeight = 5
+          NumLumisRed = 1
+          NumLumisOrange = 12
+          TimerInterval = 40
+          LevelMaxHold = 3000
+        end
+      end
+      object pnStrip: TPanel
+        Left = 80
+        Top = 2
+        Width = 53
+        Height = 168
+        BevelOuter = bvLowered
+        object fdLeft: TSlider
+          Left = 12
+          Top = 12
+          Height = 112
+          Min = 4
+          Max = 127
+          Position = 100
+          MoveRestriction = 6
+          BtnHeight = 26
+          BtnWidth = 18
+          OnChange = FaderChange
+        end
+        object fdRight: TSlider
+          Left = 36
+          Top = 12
+          Height = 112
+          Min = 4
+          Max = 127
+          Position = 80
+          MoveRestriction = 6
+          BtnHeight = 26
+          BtnWidth = 18
+          OnChange = FaderChange
+        end
+        object sbMuteLeft: TSpeedButton
+          Left = 4
+          Top = 134
+          Width = 20
+          Height = 16
+          Caption = 'M'
+          GroupIndex = 2
+          AllowAllUp = True
+          OnClick = ControlClick
+        end
+        object sbMuteRight: TSpeedButton
+          Left = 28
+          Top = 134
+          Width = 20
+          Height = 16
+          Caption = 'M'
+          GroupIndex = 3
+          AllowAllUp = True
+          OnClick = ControlClick
+        end
+        object chkLink: TCheckBox
+          Left = 19
+          Top = 150
+          Width = 15
+          Height = 17
+          OnClick = ControlClick
+        end
+      end
+      object lbFaders: TLabel
+        Left = 150
+        Top = 8
+        Width = 120
+        Height = 80
+        AutoSize = False
+        WordWrap = True
+        Caption = 'The mixer windows'#39' own fader and level meters. Tick Monitor on the Mixer page to see the meters move.'
+      end
+    end
     object tabSettings: TTabSheet
       Caption = '&Settings'
       object lbDevice: TLabel

@@ -8,6 +8,7 @@
 namespace demo {
 
 TDemoForm::TDemoForm(forms::TComponent* owner) : forms::TForm(owner) {
+  controls::RegisterAudioctl32();
   LoadDesign("DEMO");
 }
 
@@ -32,6 +33,17 @@ void TDemoForm::Publish(forms::Publisher& p) {
   p.Field("sbMute", sbMute);
   p.Field("sbSolo", sbSolo);
   p.Field("sbReset", sbReset);
+  p.Field("tabFaders", tabFaders);
+  p.Field("pnMeters", pnMeters);
+  p.Field("lmLeft", lmLeft);
+  p.Field("lmRight", lmRight);
+  p.Field("pnStrip", pnStrip);
+  p.Field("fdLeft", fdLeft);
+  p.Field("fdRight", fdRight);
+  p.Field("sbMuteLeft", sbMuteLeft);
+  p.Field("sbMuteRight", sbMuteRight);
+  p.Field("chkLink", chkLink);
+  p.Field("lbFaders", lbFaders);
   p.Field("tabSettings", tabSettings);
   p.Field("lbDevice", lbDevice);
   p.Field("lstDevice", lstDevice);
@@ -60,6 +72,7 @@ void TDemoForm::Publish(forms::Publisher& p) {
   p.Handler("ControlClick", &TDemoForm::ControlClick);
   p.Handler("chkMonitorClick", &TDemoForm::chkMonitorClick);
   p.Handler("tckVolumeChange", &TDemoForm::tckVolumeChange);
+  p.Handler("FaderChange", &TDemoForm::FaderChange);
   p.Handler("lstDeviceChange", &TDemoForm::lstDeviceChange);
   p.Handler("btnAboutClick", &TDemoForm::btnAboutClick);
   p.Handler("btnCloseClick", &TDemoForm::btnCloseClick);
@@ -91,6 +104,8 @@ void TDemoForm::ControlClick(forms::TObject* sender) {
 void TDemoForm::chkMonitorClick(forms::TObject*) {
   // The meters move only while monitoring: an idle window has no timer running.
   tmrMeter->SetEnabled(chkMonitor->Checked());
+  lmLeft->SetTimerEnable(chkMonitor->Checked());
+  lmRight->SetTimerEnable(chkMonitor->Checked());
   shLed->SetBrush(
       {chkMonitor->Checked() ? forms::clLime : forms::clGreen, forms::TBrushStyle::bsSolid});
   Say(chkMonitor->Checked() ? "Monitoring" : "Monitor off");
@@ -99,6 +114,14 @@ void TDemoForm::chkMonitorClick(forms::TObject*) {
 
 void TDemoForm::tckVolumeChange(forms::TObject*) {
   Say("Volume " + std::to_string(tckVolume->Max() - tckVolume->Position()));
+  ShowLevels();
+}
+
+void TDemoForm::FaderChange(forms::TObject* sender) {
+  // The faders run while the form is read, before the status label exists.
+  auto* fader = dynamic_cast<controls::TSlider*>(sender);
+  if (!lbStatus || !fader) return;
+  Say(fader->Name() + " " + std::to_string(fader->Position()));
   ShowLevels();
 }
 
@@ -122,6 +145,16 @@ void TDemoForm::ShowLevels() {
   const int swing = chkMonitor->Checked() ? (tick_ % 8 < 4 ? tick_ % 4 : 4 - tick_ % 4) : 0;
   mtLeft->SetLevel(full - swing);
   mtRight->SetLevel(full - 2 + swing);
+  // The level meters show the faders' share of full scale; they fall back only by their own
+  // timer's ticks, which run while monitoring.
+  if (lmLeft && fdLeft && fdRight) {
+    auto level = [&](const controls::TSlider* fader, int wobble) {
+      const int span = std::max(1, fader->Max() - fader->Min());
+      return std::max(0, 32767 * (fader->Position() - fader->Min() - wobble) / span);
+    };
+    lmLeft->SetLevel(level(fdLeft, swing * 8));
+    lmRight->SetLevel(level(fdRight, (4 - swing) * 8));
+  }
 }
 
 void TDemoForm::tmrMeterTimer(forms::TObject*) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/demo/demo_meter.h"
+#include "controls/audioctl32.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/comctrls.h"
 #include "platform/forms/extctrls.h"
@@ -39,6 +40,17 @@ class TDemoForm : public forms::TForm {
   forms::TSpeedButton* sbMute = nullptr;
   forms::TSpeedButton* sbSolo = nullptr;
   forms::TSpeedButton* sbReset = nullptr;
+  forms::TTabSheet* tabFaders = nullptr;
+  forms::TPanel* pnMeters = nullptr;
+  controls::TLevelMeter* lmLeft = nullptr;
+  controls::TLevelMeter* lmRight = nullptr;
+  forms::TPanel* pnStrip = nullptr;
+  controls::TSlider* fdLeft = nullptr;
+  controls::TSlider* fdRight = nullptr;
+  forms::TSpeedButton* sbMuteLeft = nullptr;
+  forms::TSpeedButton* sbMuteRight = nullptr;
+  forms::TCheckBox* chkLink = nullptr;
+  forms::TLabel* lbFaders = nullptr;
   forms::TTabSheet* tabSettings = nullptr;
   forms::TLabel* lbDevice = nullptr;
   forms::TComboBox* lstDevice = nullptr;
@@ -71,6 +83,7 @@ class TDemoForm : public forms::TForm {
   void ControlClick(forms::TObject* sender);
   void chkMonitorClick(forms::TObject* sender);
   void tckVolumeChange(forms::TObject* sender);
+  void FaderChange(forms::TObject* sender);
   void lstDeviceChange(forms::TObject* sender);
   void btnAboutClick(forms::TObject* sender);
   void btnCloseClick(forms::TObject* sender);

@@ -117,6 +117,15 @@ constexpr const char* kControls = R"(object InputForm: TTestForm
       OnClick = RecordClick
     end
   end
+  object pnKnob: TPanel
+    Left = 220
+    Top = 110
+    Width = 24
+    Height = 14
+    OnMouseDown = RecordMouseDown
+    OnMouseMove = RecordMouseMove
+    OnMouseUp = RecordMouseUp
+  end
   object pgPages: TPageControl
     Left = 8
     Top = 160
@@ -348,6 +357,19 @@ TEST_F(InputTest, SpeedButtonsArePressedThroughTheirParentsWindowAndKeepTheirGro
   // Other graphic controls are clicked by the release over them.
   ClickGraphic(form->Get<forms::TLabel>("lbHint"));
   EXPECT_THAT(form->events, ElementsAre("lbHint.Click"));
+}
+
+TEST_F(InputTest, APanelDraggedOutOfItselfKeepsTheMouseUntilTheRelease) {
+  // A fader's knob is a panel dragged this way: its handlers see the whole drag, in its own
+  // client coordinates, also where the mouse has left it.
+  QWidget* knob = WidgetOf(form->Get<forms::TPanel>("pnKnob"));
+  QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+  QTest::mouseMove(knob, QPoint(5, 30));
+  QTest::mouseMove(knob, QPoint(5, -20));
+  QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, QPoint(5, -20));
+  Settle();
+  EXPECT_THAT(form->events, ElementsAre("pnKnob.Down 5,6 left", "pnKnob.Move 5,30",
+                                        "pnKnob.Move 5,-20", "pnKnob.Up 5,-20"));
 }
 
 TEST_F(InputTest, ButtonsAreClickedByTheMouseAndTheDialogKeys) {

@@ -65,12 +65,38 @@ void TTestForm::Publish(forms::Publisher& p) {
   p.Handler("RecordChange", &TTestForm::RecordChange);
   p.Handler("RecordClose", &TTestForm::RecordClose);
   p.Handler("RecordActivate", &TTestForm::RecordActivate);
+  p.Handler("RecordMouseDown", &TTestForm::RecordMouseDown);
+  p.Handler("RecordMouseMove", &TTestForm::RecordMouseMove);
+  p.Handler("RecordMouseUp", &TTestForm::RecordMouseUp);
   p.Message(win::WM_SYSCOMMAND, &TTestForm::WMSysCommand);
   p.Message(win::WM_GETMINMAXINFO, &TTestForm::WMGetMinMaxInfo);
 }
 
 void TTestForm::RecordActivate(forms::TObject* sender) {
   events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Activate");
+}
+
+namespace {
+std::string At(int x, int y) {
+  return std::to_string(x) + "," + std::to_string(y);
+}
+}  // namespace
+
+void TTestForm::RecordMouseDown(forms::TObject* sender, forms::TMouseButton button,
+                                forms::TShiftState shift, int x, int y) {
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Down " + At(x, y) +
+                   (button == forms::TMouseButton::mbLeft && shift.Left ? " left" : ""));
+}
+
+void TTestForm::RecordMouseMove(forms::TObject* sender, forms::TShiftState shift, int x, int y) {
+  // Moves without a button are many and say little; the drag's are what a test looks at.
+  if (!shift.Left) return;
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Move " + At(x, y));
+}
+
+void TTestForm::RecordMouseUp(forms::TObject* sender, forms::TMouseButton, forms::TShiftState,
+                              int x, int y) {
+  events.push_back(dynamic_cast<forms::TComponent*>(sender)->Name() + ".Up " + At(x, y));
 }
 
 void TTestForm::WMSysCommand(forms::TMessage& message) {

@@ -39,6 +39,11 @@ class TTestForm : public forms::TForm {
  private:
   void RecordClick(forms::TObject* sender);
   void RecordActivate(forms::TObject* sender);
+  void RecordMouseDown(forms::TObject* sender, forms::TMouseButton button, forms::TShiftState shift,
+                       int x, int y);
+  void RecordMouseMove(forms::TObject* sender, forms::TShiftState shift, int x, int y);
+  void RecordMouseUp(forms::TObject* sender, forms::TMouseButton button, forms::TShiftState shift,
+                     int x, int y);
   void WMSysCommand(forms::TMessage& message);
   void WMGetMinMaxInfo(forms::TMessage& message);
   void RecordChange(forms::TObject* sender);
