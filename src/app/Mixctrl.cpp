@@ -78,7 +78,10 @@ void TMixControlWnd::FormShow(forms::TObject*) {
 }
 
 void TMixControlWnd::FormClose(forms::TObject*, forms::TCloseAction&) {
-  if (!driver::CardsFound) return;
+  // A hidden window was saved when it was last closed, and its boxes are unticked since then:
+  // closing it again at the end of the program must not store those unticked boxes over the
+  // user's choice.
+  if (!driver::CardsFound || !Visible()) return;
   SaveFormSettings(this, kKey, "", -1, true);
   // In ownership order; each untick runs its box's handler, which closes what it opened.
   for (int i = 0; i < ComponentCount(); ++i) {

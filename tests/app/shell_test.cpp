@@ -141,6 +141,18 @@ TEST_F(ShellTest, SessionEndSavesTheControlWindowAndEnds) {
   EXPECT_FALSE(MixControlWnd->chkStayOnTop->Checked()) << "closing unticks every box";
 }
 
+TEST_F(ShellTest, EndingAfterTheControlWindowWasClosedKeepsWhatItStored) {
+  CreateWindows(1);
+  MixControlWnd->Show();
+  MixControlWnd->chkStayOnTop->SetChecked(true);
+  MixControlWnd->Close();
+  EXPECT_FALSE(MixControlWnd->chkStayOnTop->Checked());
+  EXPECT_TRUE(win::EndSession());
+  EXPECT_TRUE(QuitFlag);
+  win::TRegIniFile stored("software\\quenlo\\Orvano", registry);
+  EXPECT_EQ(stored.ReadString("Orvano", "chkStayOnTop", "?"), "1");
+}
+
 TEST_F(ShellTest, NoCardEndsWithAMessageOwnedByTheControlWindow) {
   CreateWindows(0);
   ASSERT_EQ(env.boxes().boxes.size(), 1u);
