@@ -8,6 +8,7 @@
 #include "app/Mixctrl.h"
 #include "app/about.h"
 #include "app/demo/demo_form.h"
+#include "app/shots/ControlsForm.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
 #include "platform/qt/shots.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       Shot<app::TMixControlWnd>("MixControlWnd"),
       Shot<app::TAboutBox>("AboutBox"),
       Shot<demo::TDemoForm>("DemoForm"),
+      Shot<shots::TControlsTestForm>("ControlsTestForm"),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
   forms::DoneApplication();
