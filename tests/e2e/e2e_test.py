@@ -34,7 +34,8 @@ class Desktop:
             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
                 self.display = f":{n}"
                 break
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # The real display, whatever the test run asked of Qt for its other tests.
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait_for(lambda: self.run("xdpyinfo").returncode == 0 if shutil.which("xdpyinfo") else
