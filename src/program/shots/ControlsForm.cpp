@@ -1,4 +1,4 @@
-#include "app/shots/ControlsForm.h"
+#include "program/shots/ControlsForm.h"
 
 #include <string>
 

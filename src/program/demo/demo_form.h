@@ -3,13 +3,13 @@
 // until they exist.
 #pragma once
 
-#include "app/demo/demo_meter.h"
 #include "controls/audioctl32.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/comctrls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
+#include "program/demo/demo_meter.h"
 
 namespace demo {
 

@@ -7,12 +7,12 @@
 
 #include "app/Mixctrl.h"
 #include "app/about.h"
-#include "app/demo/demo_form.h"
-#include "app/shots/ControlsForm.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
 #include "platform/qt/shots.h"
 #include "platform/win/msgbox.h"
+#include "program/demo/demo_form.h"
+#include "program/shots/ControlsForm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/demo/demo_meter.h"
+#include "program/demo/demo_meter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/demo/demo_form.h"
+#include "program/demo/demo_form.h"
 
 #include <algorithm>
 #include <string>
