@@ -1,9 +1,12 @@
 #include "platform/win/registry.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -36,6 +39,24 @@ std::string ReadFile(const fs::path& file) {
 
 void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
+}
+
+// Drops (or takes back) the capabilities with which a privileged thread ignores file
+// permissions; without privileges there is nothing to drop and nothing changes.
+void SetPermissionOverride(bool on) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    const auto bit = 1u << (cap % 32);
+    auto& effective = data[cap / 32].effective;
+    if (on && (data[cap / 32].permitted & bit)) {
+      effective |= bit;
+    } else if (!on) {
+      effective &= ~bit;
+    }
+  }
+  ::syscall(SYS_capset, &header, data);
 }
 
 class RegistryFileTest : public ::testing::Test {
@@ -142,10 +163,15 @@ TEST_F(RegistryFileTest, FailedWriteRaisesAndKeepsFileAndMemory) {
       {"directory not writable",
        [](const fs::path& dir, const fs::path&) {
          fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-         // A privileged process writes anyway; then this case shows nothing.
-         return ::access(dir.c_str(), W_OK) != 0;
+         // A privileged process (CI runs as root) would write anyway: it gives up the
+         // capabilities that override file permissions for the length of the case.
+         SetPermissionOverride(false);
+         return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0;
        },
-       [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }},
+       [](const fs::path& dir) {
+         SetPermissionOverride(true);
+         fs::permissions(dir, fs::perms::owner_all);
+       }},
       {"temporary file cannot be created",
        [](const fs::path&, const fs::path& file) {
          fs::path temp = file;
