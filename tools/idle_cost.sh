@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-exe=${2:-build/release/src/app/orvano-manager}
+exe=${2:-build/release/src/program/orvano-manager}
 [ -x "$exe" ] || { echo "idle_cost: $exe is not built (./dev run builds it)" >&2; exit 2; }
 
 xvfb=""

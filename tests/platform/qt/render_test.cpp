@@ -1,11 +1,16 @@
 // Pictures: a description holding every kind of control is drawn offscreen and kept under the
 // build directory; colours are the forms' 0x00BBGGRR values, bevels one pixel exact, and a
 // graphic control repaints only its own rectangle.
+#include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "platform/forms/backend.h"
@@ -14,6 +19,8 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
 #include "platform/qt/shots.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/sysutils.h"
 #include "qt_fixture.h"
 
 namespace qtui::testing {
@@ -273,6 +280,53 @@ TEST_F(RenderTest, AGraphicControlRepaintsOnlyItsRectangle) {
   for (const QRect& r : recorder.rects)
     EXPECT_EQ(r, QRect(224, 50, 30, 20));
   EXPECT_EQ(surface->grab().toImage().pixelColor(239, 60), QColor(255, 0, 0));
+}
+
+// A control whose painting fails.
+class TBrokenPaint : public forms::TCustomControl {
+ public:
+  using forms::TCustomControl::TCustomControl;
+  void Paint(forms::TCanvas&) override { throw win::Exception("The meter cannot be drawn"); }
+};
+
+TEST_F(RenderTest, AnExceptionWhilePaintingIsReportedOnceThePaintIsOver) {
+  auto boxes = std::make_shared<win::MessageBoxRecorder>();
+  win::SetMessageBoxService(boxes);
+  TTestForm* form = ShowForm(kEveryControl);
+  auto* broken = new TBrokenPaint(form);
+  broken->SetBounds(300, 180, 40, 40);
+  broken->SetParent(form);
+  Settle();
+  ASSERT_FALSE(boxes->boxes.empty());
+  EXPECT_EQ(boxes->boxes.front().text, "The meter cannot be drawn.");
+  EXPECT_EQ(boxes->boxes.front().style, win::MB_OK | win::MB_ICONSTOP);
+  // The rest of the window is drawn all the same.
+  EXPECT_EQ(WidgetOf(form)->grab().toImage().pixelColor(239, 60), QColor(255, 128, 0));
+  // Reports of the paints above still waiting in Qt's queue go to the recorder, not to a real
+  // box in the next test.
+  delete broken;
+  Settle();
+}
+
+TEST_F(RenderTest, AGraphicControlsHintIsShownOverIt) {
+  forms::Application->ShowHint = true;
+  TTestForm* form = ShowForm(kEveryControl);
+  auto* shape = form->Get<forms::TShape>("shCircle");
+  shape->SetHint("Level|The level of the left channel");
+  shape->SetShowHint(true);
+  QWidget* surface = WidgetOf(form);
+  const QPoint at(272, 60);
+  QHelpEvent help(QEvent::ToolTip, at, surface->mapToGlobal(at));
+  QApplication::sendEvent(surface, &help);
+  EXPECT_EQ(QToolTip::text(), "Level");
+  // Where no control has a hint, none shows.
+  const QPoint empty(400, 10);
+  QHelpEvent none(QEvent::ToolTip, empty, surface->mapToGlobal(empty));
+  QApplication::sendEvent(surface, &none);
+  // Qt lets a tip fade out on a timer of its own.
+  for (int waited = 0; QToolTip::isVisible() && waited < 3000; waited += 20)
+    QTest::qWait(20);
+  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(RenderTest, ChildrenAddedToAShownFormGetTheirWindowsAndGoWithTheirControls) {
