@@ -44,21 +44,31 @@ void QtCanvas::FrameRect(const TRect& r) {
 void QtCanvas::Rectangle(const TRect& r) {
   if (r.IsEmpty()) return;
   const int w = Pen.Style == TPenStyle::psClear ? 0 : std::max(1, Pen.Width);
+  const bool filled = Brush.Style != TBrushStyle::bsClear;
+  if (w == 0) {
+    if (filled) FillPixels(ToQRect(r), ToQColor(Brush.Color));
+    return;
+  }
   // The pen runs centred on the rectangle's edge lines (Left and Right - 1), as the old
   // platform's Rectangle drew it; the brush fills what lies inside the pen.
   const int a = w / 2;
   const QRect outer(r.Left - a, r.Top - a, r.Width() - 1 + w, r.Height() - 1 + w);
-  if (Brush.Style != TBrushStyle::bsClear) {
-    FillPixels(w == 0 ? ToQRect(r) : outer.adjusted(w, w, -w, -w), ToQColor(Brush.Color));
-  }
-  if (w == 0) return;
+  const QRect inside = outer.adjusted(w, w, -w, -w);
   if (Pen.Style != TPenStyle::psSolid) {
+    if (filled) FillPixels(inside, ToQColor(Brush.Color));
     p_.setPen(OutlinePen());
     p_.setBrush(Qt::NoBrush);
     p_.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
     return;
   }
   const QColor c = ToQColor(Pen.Color);
+  if (filled) {
+    // The pen's colour under the whole rectangle, then the brush inside: the same pixels as
+    // four edges and a fill, in two fills (an LED meter draws many of these at every tick).
+    FillPixels(outer, c);
+    FillPixels(inside, ToQColor(Brush.Color));
+    return;
+  }
   FillPixels(QRect(outer.left(), outer.top(), outer.width(), w), c);
   FillPixels(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), c);
   FillPixels(QRect(outer.left(), outer.top(), w, outer.height()), c);

@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolTip>
+#include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
 #include <exception>
@@ -183,28 +185,31 @@ void Surface::paintEvent(QPaintEvent* event) {
   TWinControl* control = peer_.Control();
   if (!control) return;
   QPainter painter(this);
-  const QRect dirty = event->rect();
-  painter.fillRect(dirty, ToQColor(control->Color()));
+  // The region, not its bounding rectangle: two LEDs far apart on a meter repaint those two,
+  // not every LED between them. Qt clips all drawing to it on its own.
+  const QRegion& dirty = event->region();
+  painter.fillRect(event->rect(), ToQColor(control->Color()));
   {
     QtCanvas canvas(painter);
     canvas.Font = control->Font();
     canvas.Brush.Color = control->Color();
     PaintSafely(*control, canvas);
   }
-  // Graphic children lie on the control's surface, below its windowed children.
+  // Graphic children lie on the control's surface, below its windowed children. Each is placed
+  // and clipped to its own rectangle by replacing the painter's transformation and clip: the
+  // dirty region stays in force underneath, and nothing of one child's drawing state is
+  // carried to the next, since the canvas sets what every drawing needs.
   for (int i = 0; i < control->ControlCount(); ++i) {
     TControl* child = control->Controls(i);
     if (child->IsWindowed() || !child->Visible()) continue;
     const QRect bounds = ToQRect(child->BoundsRect());
-    if (!bounds.intersects(dirty)) continue;
-    painter.save();
-    painter.translate(bounds.topLeft());
-    painter.setClipRect(QRect(QPoint(0, 0), bounds.size()), Qt::IntersectClip);
+    if (!dirty.intersects(bounds)) continue;
+    painter.setTransform(QTransform::fromTranslate(bounds.left(), bounds.top()));
+    painter.setClipRect(QRect(QPoint(0, 0), bounds.size()), Qt::ReplaceClip);
     QtCanvas canvas(painter);
     canvas.Font = child->Font();
     canvas.Brush.Color = child->Color();
     PaintSafely(*child, canvas);
-    painter.restore();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QToolTip>
@@ -18,6 +19,7 @@
 #include "platform/forms/comctrls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
+#include "platform/qt/canvas.h"
 #include "platform/qt/shots.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysutils.h"
@@ -328,6 +330,67 @@ TEST_F(RenderTest, AGraphicControlsHintIsShownOverIt) {
     QTest::qWait(20);
   EXPECT_FALSE(QToolTip::isVisible());
 }
+
+// Rectangle as the old platform drew it: the pen centred on the edge lines, as deep as its
+// width, the brush inside the pen, nothing outside.
+struct RectangleCase {
+  int penWidth;
+  forms::TPenStyle penStyle;
+  forms::TBrushStyle brushStyle;
+  QRect pen;     // the outline's outer edge
+  QRect inside;  // what the brush fills
+};
+
+class CanvasRectangle : public ::testing::TestWithParam<RectangleCase> {};
+
+TEST_P(CanvasRectangle, CoversExactlyThePixelsOfItsOutlineAndInside) {
+  const RectangleCase& c = GetParam();
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QtCanvas canvas(painter);
+    canvas.Pen.Width = c.penWidth;
+    canvas.Pen.Style = c.penStyle;
+    canvas.Pen.Color = forms::clRed;
+    canvas.Brush.Style = c.brushStyle;
+    canvas.Brush.Color = forms::clBlue;
+    canvas.Rectangle({3, 3, 12, 10});
+  }
+  const bool outlined = c.penStyle != forms::TPenStyle::psClear;
+  const bool filled = c.brushStyle != forms::TBrushStyle::bsClear;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      QColor expected(Qt::white);
+      if (filled && c.inside.contains(x, y)) {
+        expected = Qt::blue;
+      } else if (outlined && c.pen.contains(x, y) && !c.inside.contains(x, y)) {
+        expected = Qt::red;
+      }
+      ASSERT_EQ(image.pixelColor(x, y), expected) << "at " << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PenAndBrush, CanvasRectangle,
+    ::testing::Values(
+        // One pixel: the outline on Left..Right-1, Top..Bottom-1.
+        RectangleCase{1, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
+                      QRect(QPoint(3, 3), QPoint(11, 9)), QRect(QPoint(4, 4), QPoint(10, 8))},
+        RectangleCase{1, forms::TPenStyle::psSolid, forms::TBrushStyle::bsClear,
+                      QRect(QPoint(3, 3), QPoint(11, 9)), QRect(QPoint(4, 4), QPoint(10, 8))},
+        // Three pixels, centred on the edge lines: one outside, one on, one inside.
+        RectangleCase{3, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
+                      QRect(QPoint(2, 2), QPoint(12, 10)), QRect(QPoint(5, 5), QPoint(9, 7))},
+        RectangleCase{3, forms::TPenStyle::psSolid, forms::TBrushStyle::bsClear,
+                      QRect(QPoint(2, 2), QPoint(12, 10)), QRect(QPoint(5, 5), QPoint(9, 7))},
+        // A pen deeper than half the rectangle leaves no inside.
+        RectangleCase{7, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
+                      QRect(QPoint(0, 0), QPoint(14, 12)), QRect()},
+        // Without a pen the brush fills the whole rectangle, Right and Bottom excluded.
+        RectangleCase{1, forms::TPenStyle::psClear, forms::TBrushStyle::bsSolid, QRect(),
+                      QRect(QPoint(3, 3), QPoint(11, 9))}));
 
 TEST_F(RenderTest, ChildrenAddedToAShownFormGetTheirWindowsAndGoWithTheirControls) {
   TTestForm* form = ShowForm(kEveryControl);
