@@ -9,6 +9,7 @@ seconds=${1:-20}
 exe=${2:-build/release/src/program/orvano-manager}
 [ -x "$exe" ] || { echo "idle_cost: $exe is not built (./dev run builds it)" >&2; exit 2; }
 
+source tools/virtual_display.sh
 xvfb=""
 tray=""
 cleanup() {
@@ -17,12 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  n=90
-  while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  start_virtual_display 90
   trayer --edge bottom --align right --widthtype request --height 32 \
     --transparent false --tint 0xd4d0c8 >/dev/null 2>&1 &
   tray=$!

@@ -16,16 +16,12 @@ for exe in "$meters" "$baseline"; do
   [ -x "$exe" ] || { echo "measure_meters: $exe is not built (./dev bench builds it)" >&2; exit 2; }
 done
 
+source tools/virtual_display.sh
 xvfb=""
 cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
 # A display of its own, so that the X server's time is this window's alone.
-n=95
-while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display 95
 
 # CPU time of all of a process's threads in nanoseconds (the scheduler's own account, finer
 # than the clock ticks of /proc/<pid>/stat).
