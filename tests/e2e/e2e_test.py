@@ -179,9 +179,23 @@ class ProgramTest(unittest.TestCase):
         time.sleep(0.5)
         self.desktop.run("xdotool", "key", "c")
         self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano$"), 5), "closing hides it")
-        stored = self.registry()
-        self.assertIn('"chkStayOnTop"="1"', stored)
-        self.assertIn('"Width"=dword:00000097', stored)
+        # Exactly the control window's section: its three boxes as strings, in ownership order,
+        # then the placement as numbers (where the window manager put it may vary).
+        self.assertRegex(
+            self.registry(),
+            r'\AREGEDIT4\n\n'
+            r'\[HKEY_CURRENT_USER\\software\]\n\n'
+            r'\[HKEY_CURRENT_USER\\software\\quenlo\]\n\n'
+            r'\[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\]\n\n'
+            r'\[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano\]\n'
+            r'"chkAnalogInputs"="0"\n'
+            r'"chkAnalogOutputs"="0"\n'
+            r'"chkStayOnTop"="1"\n'
+            r'"Top"=dword:[0-9a-f]{8}\n'
+            r'"Left"=dword:[0-9a-f]{8}\n'
+            r'"Width"=dword:00000097\n'
+            r'"Height"=dword:0000007c\n'
+            r'"Hints"=dword:0000000[01]\n\n?\Z')
         code, output = self.end(program)
         self.assertEqual(code, 0, output)
 
