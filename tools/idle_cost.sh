@@ -19,10 +19,7 @@ cleanup() {
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   start_virtual_display 90
-  trayer --edge bottom --align right --widthtype request --height 32 \
-    --transparent false --tint 0xd4d0c8 >/dev/null 2>&1 &
-  tray=$!
-  sleep 0.5
+  start_notification_area
 fi
 
 "$exe" >/dev/null 2>&1 &

@@ -1,5 +1,8 @@
-# Sourced by the measuring scripts: starts a virtual X display on the first free number from the
-# one given, exports DISPLAY and sets xvfb to the server's process id. The caller stops it.
+# Sourced by ./dev and the measuring scripts: a virtual X display, and a notification area on it,
+# for machines without a display. The caller stops what it started ($xvfb, $tray).
+
+# Starts Xvfb on the first free display number from the one given, exports DISPLAY and sets xvfb
+# to the server's process id.
 start_virtual_display() { # first display number
   local n=$1
   while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
@@ -7,4 +10,12 @@ start_virtual_display() { # first display number
   Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Starts trayer along the bottom edge, in the classic grey, and sets tray to its process id.
+start_notification_area() {
+  trayer --edge bottom --align right --widthtype request --height 32 \
+    --transparent false --tint 0xd4d0c8 >/dev/null 2>&1 &
+  tray=$!
+  sleep 0.5
 }

@@ -41,7 +41,10 @@ class TMetersWindow : public forms::TForm {
     }
   }
 
-  ~TMetersWindow() override { StopTimers(); }
+  ~TMetersWindow() override {
+    if (tick_) win::timeKillEvent(tick_);
+    if (poll_) win::timeKillEvent(poll_);
+  }
 
   void StartTimers() {
     const win::HWND window = Handle();
@@ -55,31 +58,25 @@ class TMetersWindow : public forms::TForm {
     poll_ = win::timeSetEvent(100, 100, post(UM_METERPOLL), window, win::TIME_PERIODIC);
   }
 
-  void StopTimers() {
-    if (tick_) win::timeKillEvent(tick_);
-    if (poll_) win::timeKillEvent(poll_);
-    tick_ = poll_ = 0;
+  void Publish(forms::Publisher& p) override {
+    p.Message(controls::UM_METERTICK, &TMetersWindow::UMMeterTick);
+    p.Message(UM_METERPOLL, &TMetersWindow::UMMeterPoll);
+    p.Message(UM_STOP, &TMetersWindow::UMStop);             // the end of a timed run
+    p.Message(win::WM_ENDSESSION, &TMetersWindow::UMStop);  // SIGTERM or SIGINT
   }
 
-  void Dispatch(forms::TMessage& message) override {
-    switch (message.Msg) {
-      case controls::UM_METERTICK:
-        for (controls::TLevelMeter* meter : meters_)
-          meter->UMMeterTick(message);
-        return;
-      case UM_METERPOLL:
-        ++polls_;
-        for (int i = 0; i < meterbench::kMeters; ++i)
-          meters_[static_cast<std::size_t>(i)]->SetLevel(meterbench::PeakLevel(polls_, i));
-        return;
-      case UM_STOP:             // the end of a timed run
-      case win::WM_ENDSESSION:  // SIGTERM or SIGINT
-        forms::Application->Terminate();
-        return;
-      default:
-        forms::TForm::Dispatch(message);
-    }
+  void UMMeterTick(forms::TMessage& message) {
+    for (controls::TLevelMeter* meter : meters_)
+      meter->UMMeterTick(message);
   }
+
+  void UMMeterPoll(forms::TMessage&) {
+    ++polls_;
+    for (int i = 0; i < meterbench::kMeters; ++i)
+      meters_[static_cast<std::size_t>(i)]->SetLevel(meterbench::PeakLevel(polls_, i));
+  }
+
+  void UMStop(forms::TMessage&) { forms::Application->Terminate(); }
 
  private:
   std::vector<controls::TLevelMeter*> meters_;
@@ -115,7 +112,6 @@ int main(int argc, char** argv) {
   while (!forms::Application->Terminated())
     forms::Application->HandleMessage();
   if (end) win::timeKillEvent(end);
-  window->StopTimers();
   win::UninstallSessionEndSignals();
   forms::DoneApplication();
   return 0;

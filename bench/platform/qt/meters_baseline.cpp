@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle("32 level meters (Qt)");
   window.setFixedSize(meterbench::kWindowWidth, meterbench::kWindowHeight);
+  // Below the system's window, which opens at the top left: neither may cover the other, or
+  // the covered one would be spared part of its drawing.
+  window.move(0, meterbench::kWindowHeight + 80);
   std::vector<LedMeter*> meters;
   for (int i = 0; i < meterbench::kMeters; ++i) {
     auto* meter = new LedMeter(&window);
