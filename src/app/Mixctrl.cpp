@@ -1,9 +1,10 @@
 #include "app/Mixctrl.h"
 
-#include "app/AppMessages.h"
-#include "app/FormUtils.h"
-#include "app/about.h"
 #include "app/startup.h"
+#include "appbase/Activation.h"
+#include "appbase/AppMessages.h"
+#include "appbase/FormUtils.h"
+#include "appbase/about.h"
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
 #include "platform/forms/resources.h"
@@ -27,10 +28,8 @@ TMixControlWnd::TMixControlWnd(forms::TComponent* owner) : forms::TForm(owner) {
 }
 
 void TMixControlWnd::Publish(forms::Publisher& p) {
-  p.Field("pnChecks", pnChecks);
   p.Field("chkAnalogInputs", chkAnalogInputs);
   p.Field("chkAnalogOutputs", chkAnalogOutputs);
-  p.Field("pnOnTop", pnOnTop);
   p.Field("chkStayOnTop", chkStayOnTop);
   p.Field("chkSettings", chkSettings);
   p.Handler("FormCreate", &TMixControlWnd::FormCreate);
@@ -57,6 +56,8 @@ void TMixControlWnd::FormCreate(forms::TObject*) {
     forms::Application->OnDeactivate = [this](forms::TObject* sender) {
       FormActiveChanged(sender);
     };
+    // The windows this one opens route their own activation here.
+    SetControlWndActiveChanged([this](forms::TObject* sender) { FormActiveChanged(sender); });
   } else {
     win::MessageBox(Handle(), "Orvano driver could not be opened.", "Error",
                     win::MB_OK | win::MB_ICONERROR);
@@ -64,6 +65,17 @@ void TMixControlWnd::FormCreate(forms::TObject*) {
   }
   ControlWndHeight = Height() - ClientHeight() + 96;
   SizeLocked = -1;
+}
+
+void TMixControlWnd::BeforeDestruction() {
+  // Nothing may call into this window once it is gone (a card's removal frees it while the
+  // program still handles messages).
+  if (forms::Application) {
+    forms::Application->OnActivate = nullptr;
+    forms::Application->OnDeactivate = nullptr;
+  }
+  SetControlWndActiveChanged(nullptr);
+  forms::TForm::BeforeDestruction();
 }
 
 void TMixControlWnd::FormShow(forms::TObject*) {

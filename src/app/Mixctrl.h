@@ -16,10 +16,8 @@ class TMixControlWnd : public forms::TForm {
  public:
   explicit TMixControlWnd(forms::TComponent* owner);
 
-  forms::TPanel* pnChecks = nullptr;
   controls::TExtCheckBox* chkAnalogInputs = nullptr;
   controls::TExtCheckBox* chkAnalogOutputs = nullptr;
-  forms::TPanel* pnOnTop = nullptr;
   controls::TExtCheckBox* chkStayOnTop = nullptr;
   controls::TExtCheckBox* chkSettings = nullptr;
 
@@ -38,6 +36,7 @@ class TMixControlWnd : public forms::TForm {
   void WMSysCommand(forms::TMessage& Message);
 
   void Publish(forms::Publisher& p) override;
+  void BeforeDestruction() override;
 
   // The driver configuration the settings dialog works on, filled by getconfig each time the
   // dialog is opened.

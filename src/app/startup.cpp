@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
-#include "app/AppMessages.h"
 #include "app/Mixctrl.h"
-#include "app/about.h"
 #include "app/tbmainf.h"
+#include "appbase/AppMessages.h"
+#include "appbase/about.h"
 #include "driver/DriverCall.h"
 #include "driver/DriverErrors.h"
 #include "platform/forms/forms.h"
@@ -16,7 +16,6 @@
 namespace app {
 
 bool QuitFlag = false;
-win::HICON TrayIcon = 0;
 win::NOTIFYICONDATA TrayIconData;
 
 namespace {

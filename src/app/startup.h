@@ -2,6 +2,7 @@
 // icon into the notification area and handle messages until the quit flag is set.
 #pragma once
 
+#include "appbase/TrayIcon.h"
 #include "platform/win/tray.h"
 #include "platform/win/types.h"
 
@@ -10,8 +11,6 @@ namespace app {
 // Ends start-up's message loop; set by the control window when no card is found and by the
 // hidden main window.
 extern bool QuitFlag;
-// The notification-area icon (resource "MIXERICON"), also the mixer windows' icon.
-extern win::HICON TrayIcon;
 // The one record used to add and to delete the icon.
 extern win::NOTIFYICONDATA TrayIconData;
 

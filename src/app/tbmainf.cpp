@@ -1,8 +1,8 @@
 #include "app/tbmainf.h"
 
-#include "app/FormUtils.h"
 #include "app/Mixctrl.h"
 #include "app/startup.h"
+#include "appbase/FormUtils.h"
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
 #include "platform/win/broadcast.h"

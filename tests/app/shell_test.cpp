@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppMessages.h"
-#include "app/FormUtils.h"
 #include "app/Mixctrl.h"
-#include "app/about.h"
 #include "app/app_fixture.h"
 #include "app/startup.h"
 #include "app/tbmainf.h"
+#include "appbase/Activation.h"
+#include "appbase/AppMessages.h"
+#include "appbase/FormUtils.h"
+#include "appbase/about.h"
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
 #include "platform/win/broadcast.h"
@@ -57,25 +58,31 @@ TEST_F(ShellTest, RemovalQueriesOfOurCardsHandTheConfigurationBackAndEnd) {
   struct Case {
     const char* name;
     int cards;
-    std::function<void()> broadcast;
+    std::function<bool()> broadcast;  // true when a window refused the removal
     bool ends;
   };
   const Case cases[] = {
-      {"first card", 2, [] { win::BroadcastDeviceQueryRemove(sim::CardDevNode(0)); }, true},
-      {"second card", 2, [] { win::BroadcastDeviceQueryRemove(sim::CardDevNode(1)); }, true},
+      {"first card", 2, [] { return win::BroadcastDeviceQueryRemove(sim::CardDevNode(0)); }, true},
+      {"second card", 2, [] { return win::BroadcastDeviceQueryRemove(sim::CardDevNode(1)); }, true},
       {"a card that is not installed", 2,
-       [] { win::BroadcastDeviceQueryRemove(sim::CardDevNode(2)); }, false},
-      {"another device", 2, [] { win::BroadcastDeviceQueryRemove(0x1234); }, false},
-      {"no card at all", 0, [] { win::BroadcastDeviceQueryRemove(sim::CardDevNode(0)); }, false},
+       [] { return win::BroadcastDeviceQueryRemove(sim::CardDevNode(2)); }, false},
+      {"another device", 2, [] { return win::BroadcastDeviceQueryRemove(0x1234); }, false},
+      {"no card at all", 0, [] { return win::BroadcastDeviceQueryRemove(sim::CardDevNode(0)); },
+       false},
       {"another device type", 2,
        [] {
          win::DEV_BROADCAST_HDR volume;
          volume.dbch_size = 12;
          volume.dbch_devicetype = 2;
-         win::BroadcastDeviceChange(win::DBT_DEVICEQUERYREMOVE, win::EncodeDevBroadcastHdr(volume));
+         return win::BroadcastDeviceChange(win::DBT_DEVICEQUERYREMOVE,
+                                           win::EncodeDevBroadcastHdr(volume));
        },
        false},
-      {"removal complete", 2, [] { win::BroadcastDeviceRemoveComplete(sim::CardDevNode(0)); },
+      {"removal complete", 2,
+       [] {
+         win::BroadcastDeviceRemoveComplete(sim::CardDevNode(0));
+         return false;
+       },
        false},
   };
   for (const Case& c : cases) {
@@ -84,24 +91,32 @@ TEST_F(ShellTest, RemovalQueriesOfOurCardsHandTheConfigurationBackAndEnd) {
     QuitFlag = false;
     env.boxes().boxes.clear();
     shell->ClearLaunches();
-    std::vector<std::uint8_t> markSent;
+    // What the driver holds before, and the whole record the program hands back.
+    const sim::ConfigRecord held = driver->Config();
+    std::vector<std::uint8_t> sent;
     shell->SetLaunchFault([&](const win::ShellLaunch& launch) -> win::HINSTANCE {
       if (launch.parameters.find(" setconfig ") != std::string::npos) {
         const auto at = launch.parameters.find('$');
         const auto block =
             static_cast<win::DWORD>(std::stoul(launch.parameters.substr(at + 1, 8), nullptr, 16));
-        markSent.assign(4, 0);
-        win::WOWReadVDM(block, markSent);
+        sent.assign(held.size(), 0);
+        win::WOWReadVDM(block, sent);
       }
       return 33;
     });
-    c.broadcast();
+    EXPECT_FALSE(c.broadcast()) << "the program never refuses a removal";
     EXPECT_EQ(QuitFlag, c.ends);
     if (c.ends) {
       EXPECT_EQ(Commands(), (std::vector<std::string>{"getconfig", "setconfig"}));
-      EXPECT_EQ(markSent, (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}))
-          << "the mark, in the record as a whole";
+      // Every byte as getconfig delivered it, but for the removal mark.
+      std::vector<std::uint8_t> expected(held.begin(), held.end());
+      std::fill_n(expected.begin(), 4, 0xFF);
+      EXPECT_EQ(sent, expected);
       EXPECT_EQ(MixControlWnd, nullptr);
+      // The freed window's handlers are gone with it.
+      EXPECT_FALSE(forms::Application->OnActivate);
+      EXPECT_FALSE(forms::Application->OnDeactivate);
+      ControlWndActiveChanged(forms::Application);
     } else {
       EXPECT_TRUE(Commands().empty());
       EXPECT_NE(MixControlWnd, nullptr);
@@ -115,6 +130,20 @@ TEST_F(ShellTest, RemovalQueriesOfOurCardsHandTheConfigurationBackAndEnd) {
     driver->Uninstall();
     driver.reset();
   }
+}
+
+TEST_F(ShellTest, OpenedWindowsReachTheControlWindowsActivationHandlerWhileItExists) {
+  CreateWindows(1);
+  auto* opened = new forms::TForm(MixControlWnd);  // as a mixer window is owned
+  MixControlWnd->Show();
+  MixControlWnd->chkStayOnTop->SetChecked(true);
+  SetStayOnTop(opened, false);
+  ControlWndActiveChanged(opened);
+  EXPECT_TRUE(win::IsWindowTopmost(opened->Handle())) << "the control window's handler ran";
+  EXPECT_TRUE(win::IsWindowTopmost(MixControlWnd->Handle()));
+  CloseAndFreeForm(MixControlWnd);
+  ControlWndActiveChanged(nullptr);  // nobody to reach any more: nothing happens
+  EXPECT_FALSE(forms::Application->OnActivate);
 }
 
 TEST_F(ShellTest, RemovalStillEndsWhenTheConfigurationCannotBeFetched) {
@@ -209,7 +238,7 @@ TEST_F(ShellTest, AboutItemOfTheSystemMenuShowsTheAboutBoxModally) {
   bool shown = false;
   env.backend().OnIdle = [&] {
     shown = AboutBox->Modal();
-    AboutBox->OKButton->Click();
+    dynamic_cast<forms::TButton*>(AboutBox->FindComponent("OKButton"))->Click();
   };
   win::ChooseSystemMenuItem(MixControlWnd->Handle(), kAboutCommand);
   forms::Application->ProcessMessages();

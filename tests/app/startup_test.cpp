@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppMessages.h"
 #include "app/Mixctrl.h"
-#include "app/about.h"
 #include "app/app_fixture.h"
 #include "app/tbmainf.h"
+#include "appbase/AppMessages.h"
+#include "appbase/about.h"
 #include "driver/DriverCall.h"
 #include "platform/win/broadcast.h"
 #include "platform/win/msgbox.h"
@@ -184,7 +184,7 @@ TEST_F(StartupTest, QuitFlagSetInAModalDialogTakesEffectWhenItReturns) {
       win::EndSession(win::ENDSESSION_LOGOFF);
       return;
     }
-    AboutBox->OKButton->Click();
+    dynamic_cast<forms::TButton*>(AboutBox->FindComponent("OKButton"))->Click();
   };
   RunStartup();
   EXPECT_FALSE(AboutBox->Visible());
@@ -202,7 +202,7 @@ TEST_F(StartupTest, EveryFormDescriptionOfTheProgramLoads) {
   EXPECT_EQ(AboutBox->lbSys->Caption(), "for Windows(tm) 95/98/ME");
   EXPECT_EQ(AboutBox->ClientWidth(), 294);
   EXPECT_EQ(AboutBox->ClientHeight(), 296);
-  EXPECT_FALSE(AboutBox->Image1->Picture().empty());
+  EXPECT_FALSE(dynamic_cast<forms::TImage*>(AboutBox->FindComponent("Image1"))->Picture().empty());
   frmMain = nullptr;
   MixControlWnd = nullptr;
   AboutBox = nullptr;

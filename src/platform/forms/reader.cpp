@@ -69,12 +69,11 @@ class Reader {
     component->BeginLoading();
     created_.push_back(component);
     Guard(obj.line, [&] { component->SetName(obj.name); });
-    if (!obj.name.empty()) {
-      const Publisher::FieldBinding* field = form_.Published().FindField(obj.name);
-      if (!field) {
-        throw EReadError(ctx_.Description(), obj.line,
-                         "Field " + obj.name + " is not published by " + TypeName(typeid(form_)));
-      }
+    // A named component without a published field lives on unbound: the form's code finds it
+    // by name (FindComponent) or by class and tag. A field of another class is still an error.
+    const Publisher::FieldBinding* field =
+        obj.name.empty() ? nullptr : form_.Published().FindField(obj.name);
+    if (field) {
       if (!field->bind(component)) {
         throw EReadError(ctx_.Description(), obj.line,
                          "Field " + obj.name + " is a " + field->typeName +

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Mixctrl.h"
-#include "app/about.h"
+#include "appbase/about.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
 #include "platform/qt/shots.h"

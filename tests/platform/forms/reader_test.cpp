@@ -302,6 +302,17 @@ std::string Demo(const std::string& from, const std::string& to) {
   return text.replace(at, from.size(), to);
 }
 
+TEST_F(ReaderTest, NamedComponentWithoutFieldLivesUnboundAndIsFoundByName) {
+  TDemoForm* f = Load(Demo("object edName: TEdit", "object edOther: TEdit"));
+  EXPECT_EQ(f->edName, nullptr) << "no field of that name, nothing bound";
+  auto* other = dynamic_cast<TEdit*>(f->FindComponent("edOther"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Owner(), f);
+  EXPECT_EQ(other->Parent(), f);
+  EXPECT_EQ(other->Text(), "x") << "its properties are applied as for a bound one";
+  EXPECT_EQ(f->ComponentCount(), 21);
+}
+
 TEST_F(ReaderTest, MalformedDescriptionsFailWithTheirLine) {
   const BadCase cases[] = {
       {"unknown class", Demo("TBevel", "TBevvel"), 57, "Class TBevvel not found"},
@@ -313,8 +324,6 @@ TEST_F(ReaderTest, MalformedDescriptionsFailWithTheirLine) {
        "does not fit the event"},
       {"field of another class", Demo("object lbTitle: TLabel", "object lbTitle: TPanel"), 29,
        "Field lbTitle is a TLabel, but the description makes a TPanel"},
-      {"missing field", Demo("object edName: TEdit", "object edOther: TEdit"), 54,
-       "Field edOther is not published"},
       {"unknown reference", Demo("ActivePage = tabMidi", "ActivePage = tabNone"), 80,
        "Component tabNone not found"},
       {"reference of the wrong class", Demo("ActivePage = tabMidi", "ActivePage = pnMain"), 80,

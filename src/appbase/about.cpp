@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "appbase/about.h"
 
 namespace app {
 
@@ -10,22 +10,9 @@ TAboutBox::TAboutBox(forms::TComponent* owner) : forms::TForm(owner) {
 }
 
 void TAboutBox::Publish(forms::Publisher& p) {
-  p.Field("Panel1", Panel1);
-  p.Field("OKButton", OKButton);
-  p.Field("Panel2", Panel2);
-  p.Field("lbsytem", lbsytem);
   p.Field("lbName", lbName);
   p.Field("lbSys", lbSys);
   p.Field("lbVersion", lbVersion);
-  p.Field("Bevel1", Bevel1);
-  p.Field("Bevel2", Bevel2);
-  p.Field("lbPartner", lbPartner);
-  p.Field("ExtLabel1", ExtLabel1);
-  p.Field("lbmail", lbmail);
-  p.Field("Image1", Image1);
-  p.Field("ExtLabel2", ExtLabel2);
-  p.Field("Label2", Label2);
-  p.Field("Label1", Label1);
   p.Handler("FormCreate", &TAboutBox::FormCreate);
 }
 

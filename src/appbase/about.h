@@ -11,22 +11,10 @@ class TAboutBox : public forms::TForm {
  public:
   explicit TAboutBox(forms::TComponent* owner);
 
-  forms::TPanel* Panel1 = nullptr;
-  forms::TButton* OKButton = nullptr;
-  forms::TPanel* Panel2 = nullptr;
-  forms::TLabel* lbsytem = nullptr;
+  // Only what its code sets; the other components of its description live without a field.
   forms::TLabel* lbName = nullptr;
   controls::TExtLabel* lbSys = nullptr;
   forms::TLabel* lbVersion = nullptr;
-  forms::TBevel* Bevel1 = nullptr;
-  forms::TBevel* Bevel2 = nullptr;
-  forms::TLabel* lbPartner = nullptr;
-  controls::TExtLabel* ExtLabel1 = nullptr;
-  forms::TLabel* lbmail = nullptr;
-  forms::TImage* Image1 = nullptr;
-  controls::TExtLabel* ExtLabel2 = nullptr;
-  forms::TLabel* Label2 = nullptr;
-  forms::TLabel* Label1 = nullptr;
 
   void FormCreate(forms::TObject* Sender);
 

@@ -1,4 +1,4 @@
-#include "app/FormUtils.h"
+#include "appbase/FormUtils.h"
 
 #include <algorithm>
 #include <cstdint>

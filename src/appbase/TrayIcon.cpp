@@ -1,0 +1,7 @@
+#include "appbase/TrayIcon.h"
+
+namespace app {
+
+win::HICON TrayIcon = 0;
+
+}  // namespace app
