@@ -7,6 +7,7 @@
 #include "appbase/about.h"
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
+#include "mixer/Ainp.h"
 #include "platform/forms/resources.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
@@ -105,10 +106,39 @@ void TMixControlWnd::FormActiveChanged(forms::TObject*) {
   if (MixControlWnd) chkStayOnTopClick(chkStayOnTop);
 }
 
-// The windows these boxes open come later; until then a ticked box unticks itself quietly,
-// as a window that cannot be created does.
+namespace {
+
+// Creates the mixer window a ticked box stands for, shows it when it is ready and otherwise
+// unticks the box (which frees it unshown); an unticked box closes and frees it.
+template <class T>
+void ToggleMixerWindow(TMixControlWnd* owner, forms::TCheckBox* box, T*& window) {
+  if (box->Checked() && !window) {
+    try {
+      window = new T(owner);
+      window->AfterConstruction();
+    } catch (const win::EAbort&) {
+      window = nullptr;
+      box->SetChecked(false);
+      return;
+    } catch (...) {
+      window = nullptr;
+      box->SetChecked(false);
+      throw;
+    }
+    if (window->Ready()) {
+      window->Show();
+    } else {
+      box->SetChecked(false);
+    }
+  } else if (!box->Checked()) {
+    CloseAndFreeForm(window);
+  }
+}
+
+}  // namespace
+
 void TMixControlWnd::chkAnalogInputsClick(forms::TObject*) {
-  if (chkAnalogInputs->Checked()) chkAnalogInputs->SetChecked(false);
+  ToggleMixerWindow(this, chkAnalogInputs, mixer::frmAnalogInp);
   forms::Application->ProcessMessages();
 }
 
@@ -132,7 +162,15 @@ void TMixControlWnd::chkStayOnTopClick(forms::TObject*) {
   }
 }
 
-void TMixControlWnd::UMWindowClosed(forms::TMessage&) {}
+void TMixControlWnd::UMWindowClosed(forms::TMessage& Message) {
+  if (Message.LParam == 0) return;
+  // Compared by identity only: a notice of a window already freed finds its reference empty.
+  const auto closed = Message.LParam;
+  auto is = [closed](const forms::TForm* form) {
+    return form && closed == static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(form));
+  };
+  if (is(mixer::frmAnalogInp)) chkAnalogInputs->SetChecked(false);
+}
 
 void TMixControlWnd::UMTrayNotify(forms::TMessage& Message) {
   if (Message.LParam == win::WM_LBUTTONDBLCLK) {

@@ -387,6 +387,13 @@ DWORD Driver::MixerMessage(const Endpoint& endpoint, DWORD handle, UINT message,
       result = HandleMixerMessage(endpoint, handle, message, static_cast<DWORD>(p1), detail, posts);
     }
   }
+  {
+    std::lock_guard lock(mutex_);
+    // Bounded, so that a long run does not grow without end.
+    if (received_.size() >= 100000) received_.erase(received_.begin(), received_.begin() + 50000);
+    received_.push_back({endpoint.direction, handle, endpoint.card, endpoint.pair, message,
+                         static_cast<DWORD>(p1), result});
+  }
   log_.Write(std::string(DirectionName(endpoint.direction)) + "Message handle " + Hex(handle) +
              " (card " + std::to_string(endpoint.card) + ", pair " + std::to_string(endpoint.pair) +
              ") " + MixerMessageName(message) + " dwParam1=" + Hex(static_cast<DWORD>(p1)) +
@@ -740,6 +747,16 @@ std::size_t Driver::RegistrationCount() const {
     count += card.RegistrationCount();
   return count;
 }
+std::vector<Driver::ReceivedMessage> Driver::ReceivedMessages() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+void Driver::ClearReceivedMessages() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
 std::uint64_t Driver::MixerMessageCount() const {
   std::lock_guard lock(mutex_);
   return mixerMessages_;

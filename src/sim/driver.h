@@ -107,6 +107,20 @@ class Driver : public std::enable_shared_from_this<Driver> {
   std::uint64_t MixerMessageCount() const;
   std::filesystem::path ConfigPath() const;
 
+  // Every mixer message as the driver received it, oldest first (the traffic log's lines, for
+  // tests that check what a window sent on which handle).
+  struct ReceivedMessage {
+    win::WaveDirection direction;
+    DWORD handle;
+    int card;
+    int pair;
+    UINT message;
+    DWORD param1;
+    DWORD result;
+  };
+  std::vector<ReceivedMessage> ReceivedMessages() const;
+  void ClearReceivedMessages();
+
   // --- faults ---
   void SetAnswerDelay(DWORD milliseconds);
   void SetNeverAnswer(bool never);
@@ -149,6 +163,7 @@ class Driver : public std::enable_shared_from_this<Driver> {
   std::optional<ConfigRecord> config_;  // loaded on first use
   std::optional<std::pair<std::int32_t, std::int32_t>> onTheFly_;
   std::uint64_t mixerMessages_ = 0;
+  std::vector<ReceivedMessage> received_;
   std::uint64_t failMixerMessageAt_ = 0;
   RemovalAnnouncer announcer_;
 

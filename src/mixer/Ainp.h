@@ -1,0 +1,55 @@
+// The Analog Inputs window: live peak meters, gain faders, mutes and stereo links of the eight
+// analog inputs of every installed card.
+#pragma once
+
+#include "controls/Class_b.h"
+#include "mixer/MixerWindow.h"
+
+namespace mixer {
+
+class TfrmAnalogInp : public TMixerWindow {
+ public:
+  explicit TfrmAnalogInp(forms::TComponent* owner);
+
+  forms::TGroupBox* grpInput = nullptr;
+  forms::TPanel* pnMeters = nullptr;
+  forms::TPanel* pnSliders = nullptr;
+  forms::TPanel* pnNumbers = nullptr;
+  controls::TExtCheckBox* chkPeakMeter = nullptr;
+  controls::TExtCheckBox* chkGainSlider = nullptr;
+
+  void FormCreate(forms::TObject* Sender);
+  void chkPeakMeterClick(forms::TObject* Sender);
+  void chkGainSliderClick(forms::TObject* Sender);
+  // Every fader's gain from the driver.
+  void ReadFaders();
+
+  void Publish(forms::Publisher& p) override;
+
+ protected:
+  win::WaveDirection Direction() const override { return win::WaveDirection::In; }
+  forms::TWinControl* Body() const override { return grpInput; }
+  int FullLayoutHeight() const override { return 464; }
+  std::vector<forms::TWinControl*> CardBlockPanels() const override;
+  win::WORD FaderWord(int position) const override;
+  bool SendFader(int slot, win::DWORD stereo) override;
+  bool SendMute(int slot, win::DWORD stereo) override;
+  bool GetMute(int slot, win::DWORD block) override;
+  bool StartDriverMetering() override;
+  void StopDriverMetering() override;
+  bool GetLevels(int card, int pair, win::DWORD block) override;
+  bool FirstRead() override { return ReadMutes(); }
+  void ReadFaderPositions() override { ReadFaders(); }
+  bool AnySectionVisible() const override;
+  std::vector<forms::TControl*> SectionStack() const override;
+
+ private:
+  void ShowOrHide(forms::TCheckBox* box, forms::TPanel* section);
+  win::DWORD SlotHandle(int slot) const { return ControlHandle(slot); }
+
+  driver::SharedBlock gainBlock_;
+};
+
+extern TfrmAnalogInp* frmAnalogInp;
+
+}  // namespace mixer

@@ -1,0 +1,177 @@
+// What the two mixer windows share: one card block per installed card, the control handles and
+// shared blocks, the sections that fix the window's height, the system-menu items, the two
+// multimedia timers that drive the meters, and the faders, link boxes and mute buttons that talk
+// to the driver. Each window derives from TMixerWindow, runs the creation steps in its own order
+// and fills the hooks where the two differ (the handle kind, the messages, the encodings).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "controls/audioctl32.h"
+#include "driver/MixerMessages.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/extctrls.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/stdctrls.h"
+#include "platform/win/types.h"
+#include "platform/win/wave.h"
+
+namespace mixer {
+
+// Slots of a control-handle array and of the meter table: card index × 8 + channel.
+constexpr int kChannelsPerCard = 8;
+constexpr int kPairsPerCard = 4;
+constexpr int kSlots = 32;
+// Each further card's block lies this far to the right of the one before.
+constexpr int kCardBlockWidth = 320;
+// The narrowest the window may be made, and what the frame and scroll box add to the blocks.
+constexpr int kMinTrackWidth = 112;
+constexpr int kWidthBesideBlocks = 27;
+constexpr win::UINT kTickPeriod = 40;   // ms: meters decay and release their hold
+constexpr win::UINT kPollPeriod = 100;  // ms: the peak levels are read
+
+// The slot of a pair's messages: its left channel.
+constexpr int PairSlot(int card, int pair) {
+  return card * kChannelsPerCard + 2 * pair;
+}
+
+class TMixerWindow : public forms::TForm {
+ public:
+  explicit TMixerWindow(forms::TComponent* owner);
+
+  // Handlers every mixer window publishes.
+  void SliderChange(forms::TObject* Sender);
+  void chkLinkClick(forms::TObject* Sender);
+  void btnMuteClick(forms::TObject* Sender);
+  void WMGetMinMaxInfo(forms::TMessage& Message);
+  void WMSysCommand(forms::TMessage& Message);
+  void UMMeterTick(forms::TMessage& Message);
+  void UMMeterPoll(forms::TMessage& Message);
+
+  void StartMetering();
+  void StopMetering();
+  void ToggleControlArea();
+  void SetHints(bool on);
+  // Sets the mute buttons of one pair from a mute stereo value; their click handlers do not run.
+  void ShowMutes(int card, int pair, win::DWORD stereo);
+  // The mutes of every pair from the driver; false at the first pair that cannot be read.
+  bool ReadMutes();
+
+  // The window's state, for the control window and for tests.
+  bool Ready() const { return ready_; }
+  bool Metering() const { return metering_; }
+  bool FaderGuard() const { return faderGuard_; }
+  int FixedHeight() const { return fixedHeight_; }
+  win::UINT TickTimer() const { return tickTimer_; }
+  win::UINT PollTimer() const { return pollTimer_; }
+  int Cards() const { return cards_; }
+  win::DWORD ControlHandle(int slot) const;
+  controls::TLevelMeter* Meter(int index) const;
+  const std::vector<controls::TSlider*>& Faders() const { return faders_; }
+  forms::TPanel* ControlArea() const { return pnChecks_; }
+
+ protected:
+  void PublishCommon(forms::Publisher& p);
+
+  // ---- hooks: what each window does its own way
+  virtual win::WaveDirection Direction() const = 0;
+  // The body that holds the sections, and the client height of the full layout.
+  virtual forms::TWinControl* Body() const = 0;
+  virtual int FullLayoutHeight() const = 0;
+  // The panels holding a card block, in the order they are copied.
+  virtual std::vector<forms::TWinControl*> CardBlockPanels() const = 0;
+  // Window-specific rules for a copy of card index `card`, after the shared ones.
+  virtual void CloneRules(forms::TControl* /*copy*/, int /*card*/) {}
+  virtual win::WORD FaderWord(int position) const = 0;
+  virtual bool SendFader(int slot, win::DWORD stereo) = 0;
+  virtual bool SendMute(int slot, win::DWORD stereo) = 0;
+  virtual bool GetMute(int slot, win::DWORD block) = 0;
+  // Driver metering of every pair; StartDriverMetering is true when it runs for every pair.
+  virtual bool StartDriverMetering() = 0;
+  virtual void StopDriverMetering() = 0;
+  // Reads the levels of one pair into the level block; false leaves its meters as they are.
+  virtual bool GetLevels(int card, int pair, win::DWORD block) = 0;
+  // The timers, in the order the window starts them.
+  virtual bool PollTimerFirst() const { return false; }
+
+  // ---- creation steps, run by each window's FormCreate in its own order
+  void SetWindowIcon();
+  // Raises the silent abort when a handle cannot be opened: the window does not come to be.
+  void OpenHandles();
+  void SetCountersAndFixedHeight();
+  void CopyCardBlocks();
+  void LinkFaders();
+  void FillMeterTable();
+  void SetTimerPeriods();
+  void SetControlHints();
+  // The shared blocks every window has (mute and levels); the window adds its own.
+  bool AllocateCommonBlocks();
+  void RouteActivation();
+
+  // ---- showing, closing, destruction (the windows publish these as their handlers)
+ public:
+  void FormShow(forms::TObject* Sender);
+  void FormClose(forms::TObject* Sender, forms::TCloseAction& Action);
+  void FormDestroy(forms::TObject* Sender);
+
+ protected:
+  // The driver state the window needs before anything else when it is shown.
+  virtual bool FirstRead() = 0;
+  // Every fader from the driver (ReadFaders / RefreshSliders).
+  virtual void ReadFaderPositions() = 0;
+  // Before metering stops when the window closes, and before the handles close when it goes.
+  virtual void BeforeClosing() {}
+  virtual void BeforeDestroying() {}
+  // Closes every handle array of the window.
+  virtual void CloseHandles();
+  // Reads every fader on its own slot with `get` into `block` and sets it to the decoded word of
+  // its own side; a fader that cannot be read stays where it is. The fader guard is off while.
+  void ReadFaderValues(const std::function<bool(win::DWORD handle, win::DWORD block)>& get,
+                       const driver::SharedBlock& block, int (*decode)(win::WORD));
+
+  // ---- sections
+  // Shows or hides section S (panels that move together) by `amount` pixels; the stack lists
+  // every panel of the scroll box top to bottom, and those after S's last panel move with it.
+  void ShowSection(const std::vector<forms::TControl*>& section, int amount, bool show);
+  void HideBodyIfEmpty();
+  virtual bool AnySectionVisible() const = 0;
+  virtual std::vector<forms::TControl*> SectionStack() const = 0;
+
+  std::vector<forms::TPanel*> Strips() const { return strips_; }
+  bool ValidSlot(int slot) const { return slot >= 0 && slot < cards_ * kChannelsPerCard; }
+
+  std::array<win::DWORD, kSlots> handles_{};
+  std::array<controls::TLevelMeter*, kSlots> meters_{};
+  driver::SharedBlock muteBlock_;
+  driver::SharedBlock levelBlock_;
+  bool ready_ = false;
+  bool faderGuard_ = false;
+  bool metering_ = false;
+  win::UINT tickTimer_ = 0;
+  win::UINT pollTimer_ = 0;
+  win::UINT tickPeriod_ = 0;
+  win::UINT pollPeriod_ = 0;
+  int fixedHeight_ = 0;
+  int cards_ = 0;
+  int nextMeterTag_ = kChannelsPerCard;
+  int nextLabel_ = kChannelsPerCard;
+  int nextLinkIndex_ = kPairsPerCard;
+  int nextFaderNumber_ = kChannelsPerCard;
+
+ private:
+  void OnClone(forms::TControl*& copy, int card);
+  void OnCloneNumber(forms::TControl*& copy);
+  void StartTimers();
+  void KillTimers();
+  void CollectStrips();
+
+  forms::TPanel* pnChecks_ = nullptr;
+  bool settingsLoaded_ = false;
+  std::vector<forms::TPanel*> strips_;
+  std::vector<controls::TSlider*> faders_;
+};
+
+}  // namespace mixer
