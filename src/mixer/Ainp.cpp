@@ -11,6 +11,10 @@ TfrmAnalogInp::TfrmAnalogInp(forms::TComponent* owner) : TMixerWindow(owner) {
   LoadDesign("TFRMANALOGINP");
 }
 
+TfrmAnalogInp::~TfrmAnalogInp() {
+  if (frmAnalogInp == this) frmAnalogInp = nullptr;
+}
+
 void TfrmAnalogInp::Publish(forms::Publisher& p) {
   p.Field("grpInput", grpInput);
   p.Field("pnMeters", pnMeters);

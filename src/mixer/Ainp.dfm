@@ -13,12 +13,13 @@ object frmAnalogInp: TfrmAnalogInp
   OnCreate = FormCreate
   OnDestroy = FormDestroy
   OnShow = FormShow
-  object grpInput: TGroupBox
+  object grpInput: TPanel
     Left = 0
     Top = 0
     Width = 340
     Height = 414
     Align = alTop
+    BevelOuter = bvNone
     TabOrder = 0
     object pnSpaceLeft: TPanel
       Left = 0

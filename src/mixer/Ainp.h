@@ -10,8 +10,11 @@ namespace mixer {
 class TfrmAnalogInp : public TMixerWindow {
  public:
   explicit TfrmAnalogInp(forms::TComponent* owner);
+  // Clears frmAnalogInp when it names this window, so that a window freed with its owner (at
+  // the end of the program) leaves no reference behind.
+  ~TfrmAnalogInp() override;
 
-  forms::TGroupBox* grpInput = nullptr;
+  forms::TPanel* grpInput = nullptr;
   forms::TPanel* pnMeters = nullptr;
   forms::TPanel* pnSliders = nullptr;
   forms::TPanel* pnNumbers = nullptr;

@@ -13,6 +13,7 @@
 #include "appbase/about.h"
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
+#include "mixer/Ainp.h"
 #include "platform/win/broadcast.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
@@ -224,9 +225,9 @@ TEST_F(ShellTest, ControlWindowKeepsItsSizeRemembersItsBoxesAndAddsAboutOnce) {
   EXPECT_EQ(MixControlWnd->Left(), 30);
 
   // Boxes whose windows cannot be opened yet untick themselves; a notice for nobody is ignored.
-  MixControlWnd->chkAnalogInputs->SetChecked(true);
+  MixControlWnd->chkAnalogOutputs->SetChecked(true);
   MixControlWnd->chkSettings->SetChecked(true);
-  EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked());
+  EXPECT_FALSE(MixControlWnd->chkAnalogOutputs->Checked());
   EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
   EXPECT_EQ(Commands().back(), "getconfig");
   win::SendMessage(MixControlWnd->Handle(), UM_WINDOWCLOSED, 0, 0);
@@ -245,6 +246,49 @@ TEST_F(ShellTest, AboutItemOfTheSystemMenuShowsTheAboutBoxModally) {
   EXPECT_TRUE(shown);
   EXPECT_FALSE(AboutBox->Visible());
   EXPECT_NE(AboutBox, nullptr) << "hidden, not destroyed";
+}
+
+TEST_F(ShellTest, AnalogInputsBoxOpensAndFreesItsWindow) {
+  CreateWindows(2);
+  MixControlWnd->Show();
+  auto*& window = mixer::frmAnalogInp;
+  MixControlWnd->chkAnalogInputs->SetChecked(true);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_EQ(window->Owner(), MixControlWnd);
+  mixer::TfrmAnalogInp* first = window;
+  MixControlWnd->chkAnalogInputsClick(MixControlWnd->chkAnalogInputs);
+  EXPECT_EQ(window, first) << "ticked with the window open: nothing";
+
+  // The window's close notice unticks the box, which frees the window.
+  window->Close();
+  EXPECT_EQ(window, first) << "freed only when the notice is handled";
+  forms::Application->ProcessMessages();
+  EXPECT_EQ(window, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked());
+  win::SendMessage(
+      MixControlWnd->Handle(), UM_WINDOWCLOSED, 0,
+      static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(static_cast<forms::TForm*>(first))));
+  EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked()) << "a late second notice is ignored";
+
+  // Closing the control window with the window open frees it; showing it again reopens it.
+  MixControlWnd->chkAnalogInputs->SetChecked(true);
+  MixControlWnd->Close();
+  EXPECT_EQ(window, nullptr);
+  MixControlWnd->Show();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_TRUE(MixControlWnd->chkAnalogInputs->Checked());
+
+  // A window that cannot get its shared blocks is freed unshown and leaves nothing stored.
+  MixControlWnd->chkAnalogInputs->SetChecked(false);
+  registry->writes.clear();
+  memory->FailNthAllocation(1);
+  MixControlWnd->chkAnalogInputs->SetChecked(true);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked());
+  EXPECT_TRUE(registry->writes.empty());
+  EXPECT_EQ(wave->OpenHandleCount(), 0u) << "its control handles closed with it";
 }
 
 }  // namespace

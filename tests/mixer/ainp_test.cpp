@@ -87,6 +87,10 @@ TEST_F(AinpTest, CreationGivesEveryCardItsBlockAndIdentities) {
   // The second card's block lies 320 pixels to the right of the first's.
   EXPECT_EQ(window->Meter(9)->Parent()->Left(), window->Meter(1)->Parent()->Left() + 320);
   EXPECT_EQ(window->pnMeters->Width(), 315 + 320);
+  for (auto* panel : {window->pnMeters, window->pnSliders, window->pnNumbers})
+    EXPECT_EQ(panel->Left(), 6) << panel->Name() << ": copies widen, never move, their panel";
+  EXPECT_EQ(window->pnSliders->Top(), 194);
+  EXPECT_EQ(window->pnNumbers->Top(), 374);
   EXPECT_EQ(Fader(9)->Left(), Fader(1)->Left());
   EXPECT_EQ(Fader(9)->Parent()->Left(), Fader(1)->Parent()->Left() + 320);
   // Channel numbers count on across the cards.

@@ -1,18 +1,29 @@
 // Pictures of every form of the program, as build/shots/<form name>.png: run by "./dev shot" on
 // Qt's offscreen platform. A new form is one line in the list below.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Mixctrl.h"
+#include "appbase/AppMessages.h"
 #include "appbase/about.h"
+#include "driver/CardDiscovery.h"
+#include "mixer/Ainp.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
 #include "platform/qt/shots.h"
+#include "platform/win/messages.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/registry.h"
 #include "program/demo/demo_form.h"
 #include "program/shots/ControlsForm.h"
+#include "sim/driver.h"
 
 namespace {
 
@@ -22,6 +33,56 @@ qtui::FormShot Shot(const std::string& name) {
             Form* form = nullptr;
             forms::Application->CreateForm(form);
             return static_cast<forms::TForm*>(form);
+          }};
+}
+
+// The simulated card driver of the mixer windows' pictures, in a directory of its own so that
+// no user's state is read or written; one at a time.
+class PictureDriver {
+ public:
+  ~PictureDriver() { Remove(); }
+  void Install(int cards) {
+    Remove();
+    directory_ =
+        std::filesystem::temp_directory_path() / ("orvano-shots-" + std::to_string(::getpid()));
+    sim::SimSettings settings;
+    settings.cards = cards;
+    driver_ = std::make_shared<sim::Driver>(settings, directory_, errors_);
+    driver_->Install();
+    driver::DiscoverCards();
+  }
+  void Remove() {
+    if (!driver_) return;
+    driver_->Uninstall();
+    driver_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+ private:
+  std::shared_ptr<sim::Driver> driver_;
+  std::filesystem::path directory_;
+  std::ostringstream errors_;
+};
+
+PictureDriver pictureDriver;
+
+// A mixer window as a user first opens it with that many cards, nothing stored, its meters
+// showing a few polls of the driver's levels. Owned by a form standing in for the control
+// window, which goes with the application.
+template <class Window>
+qtui::FormShot MixerShot(const std::string& name, int cards) {
+  return {name, [cards] {
+            pictureDriver.Install(cards);
+            auto* controlWindow = new forms::TForm(forms::Application);
+            auto* window = new Window(controlWindow);
+            window->AfterConstruction();
+            window->Show();
+            // As wide as it goes, so that every card shows.
+            window->SetWidth(cards * mixer::kCardBlockWidth + mixer::kWidthBesideBlocks);
+            for (int i = 0; i < 3; ++i)
+              win::SendMessage(window->Handle(), app::UM_METERPOLL, 0, 0);
+            return static_cast<forms::TForm*>(window);
           }};
 }
 
@@ -41,6 +102,8 @@ int main(int argc, char** argv) {
   // Boxes that a form shows while it is created are told on standard error and answered with
   // their default button: nobody is there to answer them.
   win::SetMessageBoxService(nullptr);
+  // Windows that restore their state read it from a registry of their own, empty.
+  win::SetRegistryService(std::make_shared<win::MemoryRegistry>());
 
   // The hidden main window is never shown, so it has no picture.
   const std::vector<qtui::FormShot> shots = {
@@ -48,8 +111,11 @@ int main(int argc, char** argv) {
       Shot<app::TAboutBox>("AboutBox"),
       Shot<demo::TDemoForm>("DemoForm"),
       Shot<shots::TControlsTestForm>("ControlsTestForm"),
+      MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-1card", 1),
+      MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-4cards", 4),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
   forms::DoneApplication();
+  pictureDriver.Remove();
   return failed == 0 ? 0 : 1;
 }
