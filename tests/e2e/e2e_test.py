@@ -4,6 +4,7 @@
 ORVANO_MANAGER names the program; its simulated driver takes ORVANO_SIM_* from the environment.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -12,7 +13,7 @@ import time
 import unittest
 
 PROGRAM = os.environ.get("ORVANO_MANAGER", "")
-TOOLS = ("Xvfb", "trayer", "openbox", "xdotool", "xwininfo", "xprop")
+TOOLS = ("Xvfb", "trayer", "openbox", "xdotool", "xwininfo", "xprop", "import")
 
 
 def wait_for(predicate, timeout=20.0, step=0.1):
@@ -211,6 +212,111 @@ class ProgramTest(unittest.TestCase):
         code, output = self.end(program)
         self.assertEqual(code, 0, output)
         self.assertIn('"chkStayOnTop"="1"', self.registry())
+
+    def open_control_window(self):
+        icon = wait_for(self.desktop.tray_icon)
+        self.assertTrue(icon, "no icon in the notification area")
+        # The icon can show a moment before the program takes clicks: a user double-clicks again.
+        window = None
+        for _ in range(4):
+            self.desktop.click(*icon, repeat=2)
+            window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"), 3)
+            if window:
+                break
+        self.assertTrue(window, "a double-click shows the control window")
+        return self.desktop.geometry(window[0])
+
+    def inputs_window(self):
+        window = wait_for(lambda: self.desktop.visible_windows("^Orvano Analog Inputs$"), 10)
+        self.assertTrue(window, "the Analog Inputs window did not open")
+        return window[0]
+
+    def picture(self, window, x, y, width, height):
+        """The raw pixels of a part of a window's client area."""
+        return subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "rgb:-"],
+                              env=self.desktop.env, capture_output=True).stdout
+
+    @staticmethod
+    def log_lines(path, pattern):
+        with open(path, encoding="utf-8") as f:
+            return [m for m in (re.search(pattern, line) for line in f) if m]
+
+    def test_analog_inputs_window_sends_gains_shows_levels_and_keeps_its_state(self):
+        for cards in (2, 4):
+            with self.subTest(cards=cards):
+                self._inputs_window_round(cards)
+
+    def _inputs_window_round(self, cards):
+        log = os.path.join(self.home, f"traffic-{cards}.log")
+        shutil.rmtree(os.path.join(self.home, "config"), ignore_errors=True)
+        program = self.start(ORVANO_SIM_CARDS=str(cards), ORVANO_SIM_LOG=log)
+        try:
+            self._drive_inputs_window(program, cards, log)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+
+    def _drive_inputs_window(self, program, cards, log):
+        cx, cy, _, _ = self.open_control_window()
+        self.desktop.click(cx + 16, cy + 12)  # " Analog Inputs"
+        window = self.inputs_window()
+        # The window's first wave-in control handle is channel 1's.
+        opens = self.log_lines(log, r"waveInOpen device \d+ \(card 0, pair 0\) control format .* handle (0x[0-9A-F]+)")
+        self.assertTrue(opens, "no control handle opened")
+        handle = opens[0].group(1)
+        self.assertEqual(len(self.log_lines(log, r"waveInOpen device .* control format .* -> 0, handle")), 8 * cards)
+
+        # Fader 1 sits in the scroll box (7, 0) > fader section (6, 194) > strip (0, 0) > (12, 12); it
+        # shows the driver's gain 100, its knob's centre 52 pixels above its lowest place.
+        x, y, _, _ = self.desktop.geometry(window)
+        knob_x, knob_y = x + 7 + 6 + 12 + 2, y + 194 + 12 + 112 - 6 - 52
+        self.desktop.run("xdotool", "mousemove", str(knob_x), str(knob_y), "mousedown", "1")
+        for step in range(1, 7):
+            self.desktop.run("xdotool", "mousemove", str(knob_x), str(knob_y - 5 * step))
+            time.sleep(0.05)
+        self.desktop.run("xdotool", "mouseup", "1")
+        sent = wait_for(lambda: self.log_lines(
+            log, r"waveInMessage handle " + handle + r" \(card 0, pair 0\) MIX_IN_SET_GAIN dwParam1=0x([0-9A-F]{8}) .* -> 0$"), 5)
+        self.assertTrue(sent, "dragging the fader sent no gain on channel 1's handle")
+        value = int(sent[-1].group(1), 16)
+        # Linked: both channels of the pair get the gain of the knob 30 pixels higher: 140.
+        self.assertEqual(value >> 16, value & 0xFFFF, hex(value))
+        self.assertEqual(value & 0xFF, 0)
+        self.assertTrue(abs((value >> 8 & 0xFF) - 140) <= 1, hex(value))
+
+        # The meters move: two pictures of the meter section a second apart differ.
+        first = self.picture(window, 13, 9, 315, 185)
+        time.sleep(1)
+        second = self.picture(window, 13, 9, 315, 185)
+        self.assertTrue(first and second)
+        self.assertNotEqual(first, second, "the meters stood still")
+
+        # Hide the meter section, unlink channels 1-2, move the window; close it from the control window.
+        _, _, _, full_height = self.desktop.geometry(window)
+        self.desktop.click(x + 16, y + 414 + 16)  # "Level Meter" in the control area
+        self.assertTrue(wait_for(lambda: self.desktop.geometry(window)[3] == full_height - 185, 5),
+                        "hiding the meters shrinks the window by their height")
+        self.desktop.click(x + 7 + 6 + 19 + 7, y + 194 - 185 + 157 + 8)  # chkLink12, moved up with the faders
+        self.desktop.run("xdotool", "windowmove", window, "640", "40")  # clear of the control window
+        time.sleep(0.5)
+        moved = self.desktop.geometry(window)
+        self.desktop.click(cx + 16, cy + 12)  # untick " Analog Inputs": the window closes
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Analog Inputs$"), 5))
+        stored = self.registry()
+        self.assertIn('"chkPeakMeter"="0"', stored)
+        self.assertIn('"chkLink12"="0"', stored)
+        if cards > 1:
+            self.assertIn('"chkLink910"="1"', stored)
+
+        self.desktop.click(cx + 16, cy + 12)  # and opens again as it was
+        window = self.inputs_window()
+        again = wait_for(lambda: (lambda g: g if g[3] == full_height - 185 else None)(self.desktop.geometry(window)), 5)
+        self.assertTrue(again, "the hidden meter section stays hidden")
+        self.assertTrue(abs(again[0] - moved[0]) <= 2 and abs(again[1] - moved[1]) <= 2, (again, moved))
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
 
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):
