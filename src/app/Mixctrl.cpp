@@ -8,6 +8,7 @@
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
 #include "mixer/Ainp.h"
+#include "mixer/Aout.h"
 #include "platform/forms/resources.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
@@ -143,7 +144,7 @@ void TMixControlWnd::chkAnalogInputsClick(forms::TObject*) {
 }
 
 void TMixControlWnd::chkAnalogOutputsClick(forms::TObject*) {
-  if (chkAnalogOutputs->Checked()) chkAnalogOutputs->SetChecked(false);
+  ToggleMixerWindow(this, chkAnalogOutputs, mixer::frmAnalogOut);
   forms::Application->ProcessMessages();
 }
 
@@ -169,7 +170,11 @@ void TMixControlWnd::UMWindowClosed(forms::TMessage& Message) {
   auto is = [closed](const forms::TForm* form) {
     return form && closed == static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(form));
   };
-  if (is(mixer::frmAnalogInp)) chkAnalogInputs->SetChecked(false);
+  if (is(mixer::frmAnalogInp)) {
+    chkAnalogInputs->SetChecked(false);
+  } else if (is(mixer::frmAnalogOut)) {
+    chkAnalogOutputs->SetChecked(false);
+  }
 }
 
 void TMixControlWnd::UMTrayNotify(forms::TMessage& Message) {

@@ -62,11 +62,11 @@ void TfrmAnalogInp::ShowOrHide(forms::TCheckBox* box, forms::TPanel* section) {
   if (show == section->Visible()) return;
   const bool meters = section == pnMeters;
   if (show) {
-    ShowSection({section}, section->Height(), true);
+    ShowSection({section}, section->Height(), section->Height(), true);
     if (meters) StartMetering();
   } else {
     if (meters) StopMetering();
-    ShowSection({section}, section->Height(), false);
+    ShowSection({section}, section->Height(), section->Height(), false);
   }
 }
 

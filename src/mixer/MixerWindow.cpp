@@ -268,8 +268,13 @@ void TMixerWindow::StartMetering() {
 
 void TMixerWindow::StopMetering() {
   if (!metering_) return;
-  StopDriverMetering();
-  KillTimers();
+  if (TimersStopFirst()) {
+    KillTimers();
+    StopDriverMetering();
+  } else {
+    StopDriverMetering();
+    KillTimers();
+  }
   metering_ = false;
 }
 
@@ -400,7 +405,14 @@ bool TMixerWindow::ReadMutes() {
 
 // ================================================================ sections and height
 
-void TMixerWindow::ShowSection(const std::vector<TControl*>& section, int amount, bool show) {
+void TMixerWindow::GrowWindow(int by) {
+  if (forms::TWinControl* body = Body()) body->SetHeight(body->Height() + by);
+  fixedHeight_ += by;
+  SetHeight(Height() + by);
+}
+
+void TMixerWindow::ShowSection(const std::vector<TControl*>& section, int moveBy, int growBy,
+                               bool show) {
   forms::TWinControl* body = Body();
   if (section.empty() || !body) return;
   const auto stack = SectionStack();
@@ -417,18 +429,14 @@ void TMixerWindow::ShowSection(const std::vector<TControl*>& section, int amount
     for (TControl* panel : section)
       panel->SetVisible(true);
     for (auto it = below; it != stack.end(); ++it)
-      (*it)->SetTop((*it)->Top() + amount);
-    body->SetHeight(body->Height() + amount);
-    fixedHeight_ += amount;
-    SetHeight(Height() + amount);
+      (*it)->SetTop((*it)->Top() + moveBy);
+    GrowWindow(growBy);
   } else {
     for (TControl* panel : section)
       panel->SetVisible(false);
     for (auto it = below; it != stack.end(); ++it)
-      (*it)->SetTop((*it)->Top() - amount);
-    body->SetHeight(body->Height() - amount);
-    fixedHeight_ -= amount;
-    SetHeight(Height() - amount);
+      (*it)->SetTop((*it)->Top() - moveBy);
+    GrowWindow(-growBy);
     HideBodyIfEmpty();
   }
 }

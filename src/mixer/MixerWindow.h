@@ -94,8 +94,10 @@ class TMixerWindow : public forms::TForm {
   virtual void StopDriverMetering() = 0;
   // Reads the levels of one pair into the level block; false leaves its meters as they are.
   virtual bool GetLevels(int card, int pair, win::DWORD block) = 0;
-  // The timers, in the order the window starts them.
+  // The timers, in the order the window starts them; whether they stop before the driver's
+  // metering does.
   virtual bool PollTimerFirst() const { return false; }
+  virtual bool TimersStopFirst() const { return false; }
 
   // ---- creation steps, run by each window's FormCreate in its own order
   void SetWindowIcon();
@@ -133,9 +135,12 @@ class TMixerWindow : public forms::TForm {
                        const driver::SharedBlock& block, int (*decode)(win::WORD));
 
   // ---- sections
-  // Shows or hides section S (panels that move together) by `amount` pixels; the stack lists
-  // every panel of the scroll box top to bottom, and those after S's last panel move with it.
-  void ShowSection(const std::vector<forms::TControl*>& section, int amount, bool show);
+  // Shows or hides section S (panels that go together). The stack lists every panel of the
+  // scroll box top to bottom: those after S's last panel move by `moveBy`; the body, FixedHeight
+  // and the window grow or shrink by `growBy`.
+  void ShowSection(const std::vector<forms::TControl*>& section, int moveBy, int growBy, bool show);
+  // Grows (or shrinks) the body, FixedHeight and the window together.
+  void GrowWindow(int by);
   void HideBodyIfEmpty();
   virtual bool AnySectionVisible() const = 0;
   virtual std::vector<forms::TControl*> SectionStack() const = 0;

@@ -333,8 +333,12 @@ win::MMRESULT Driver::Open(const Endpoint& endpoint, const win::WaveOpenParams& 
   const bool control = IsControlFormat(params.format);
   {
     std::lock_guard lock(mutex_);
+    int& failOpens = endpoint.direction == WaveDirection::In ? failInOpens_ : failOutOpens_;
     if (removed_.at(endpoint.card)) {
       result = win::MMSYSERR_NODRIVER;
+    } else if (failOpens > 0) {
+      --failOpens;
+      result = win::MMSYSERR_ALLOCATED;
     } else if (!control) {
       // The simulator carries no audio: only control handles are offered.
       result = win::WAVERR_BADFORMAT;
@@ -740,6 +744,11 @@ std::optional<std::pair<std::int32_t, std::int32_t>> Driver::OnTheFly() const {
   std::lock_guard lock(mutex_);
   return onTheFly_;
 }
+void Driver::FailOpens(win::WaveDirection direction, int count) {
+  std::lock_guard lock(mutex_);
+  (direction == WaveDirection::In ? failInOpens_ : failOutOpens_) = std::max(0, count);
+}
+
 std::size_t Driver::RegistrationCount() const {
   std::lock_guard lock(mutex_);
   std::size_t count = 0;

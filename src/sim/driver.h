@@ -127,6 +127,8 @@ class Driver : public std::enable_shared_from_this<Driver> {
   void SetRefuseReconfiguration(bool refuse);
   // The n-th mixer message from now (1 = the next) fails with MMSYSERR_ERROR; 0 clears.
   void FailMixerMessage(std::uint64_t n);
+  // The next `count` opens of a device of that direction fail with MMSYSERR_ALLOCATED.
+  void FailOpens(win::WaveDirection direction, int count);
 
   // Used by the devices and handles.
   struct Endpoint {
@@ -164,6 +166,8 @@ class Driver : public std::enable_shared_from_this<Driver> {
   std::optional<std::pair<std::int32_t, std::int32_t>> onTheFly_;
   std::uint64_t mixerMessages_ = 0;
   std::vector<ReceivedMessage> received_;
+  int failInOpens_ = 0;
+  int failOutOpens_ = 0;
   std::uint64_t failMixerMessageAt_ = 0;
   RemovalAnnouncer announcer_;
 

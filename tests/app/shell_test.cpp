@@ -225,9 +225,7 @@ TEST_F(ShellTest, ControlWindowKeepsItsSizeRemembersItsBoxesAndAddsAboutOnce) {
   EXPECT_EQ(MixControlWnd->Left(), 30);
 
   // Boxes whose windows cannot be opened yet untick themselves; a notice for nobody is ignored.
-  MixControlWnd->chkAnalogOutputs->SetChecked(true);
   MixControlWnd->chkSettings->SetChecked(true);
-  EXPECT_FALSE(MixControlWnd->chkAnalogOutputs->Checked());
   EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
   EXPECT_EQ(Commands().back(), "getconfig");
   win::SendMessage(MixControlWnd->Handle(), UM_WINDOWCLOSED, 0, 0);

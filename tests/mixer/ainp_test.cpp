@@ -22,51 +22,7 @@ using driver::MIX_IN_METER_STOP;
 using driver::MIX_IN_SET_GAIN;
 using driver::MIX_IN_SET_MUTE;
 
-class AinpTest : public testing::MixerTest {
- protected:
-  TfrmAnalogInp* Open(int cards) {
-    if (!driver) InstallCards(cards);
-    window = new TfrmAnalogInp(owner);
-    window->AfterConstruction();
-    if (window->Ready()) window->Show();
-    return window;
-  }
-  void CloseAndFree() {
-    window->Close();
-    forms::TComponent::Free(window);
-    window = nullptr;
-  }
-  template <class T>
-  T* Find(const std::string& name) {
-    return dynamic_cast<T*>(window->FindComponent(name));
-  }
-  controls::TSlider* Fader(int number) {
-    for (controls::TSlider* f : window->Faders()) {
-      if (f->Number() == number) return f;
-    }
-    return nullptr;
-  }
-  forms::TSpeedButton* MuteButton(int card, int channel) {
-    for (int i = 0; i < window->ComponentCount(); ++i) {
-      auto* b = dynamic_cast<forms::TSpeedButton*>(window->Components(i));
-      if (b && b->Tag() == channel && b->Parent()->Tag() == card) return b;
-    }
-    return nullptr;
-  }
-  // The outer size the window ends up with when the user drags its frame to w × h.
-  std::pair<int, int> DragTo(int w, int h) {
-    window->SetBounds(window->Left(), window->Top(), w, h);
-    return {window->Width(), window->Height()};
-  }
-  int Frame() const { return window->Height() - window->ClientHeight(); }
-  // A click of the left mouse button, as the user makes it.
-  static void UserClick(forms::TSpeedButton* button) {
-    button->MouseDown(forms::TMouseButton::mbLeft, {}, 1, 1);
-    button->MouseUp(forms::TMouseButton::mbLeft, {}, 1, 1);
-  }
-
-  TfrmAnalogInp* window = nullptr;
-};
+using AinpTest = testing::WindowTest<TfrmAnalogInp>;
 
 TEST_F(AinpTest, CreationGivesEveryCardItsBlockAndIdentities) {
   Open(2);

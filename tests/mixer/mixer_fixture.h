@@ -11,8 +11,10 @@
 
 #include "app/app_fixture.h"
 #include "appbase/AppMessages.h"
+#include "controls/audioctl32.h"
 #include "driver/CardDiscovery.h"
 #include "driver/MixerMessages.h"
+#include "platform/forms/buttons.h"
 #include "platform/forms/forms.h"
 #include "platform/win/kernel.h"
 #include "platform/win/mmtimer.h"
@@ -76,6 +78,55 @@ class MixerTest : public app::testing::AppTest {
   std::shared_ptr<win::VirtualTimers> timers = std::make_shared<win::VirtualTimers>();
   std::shared_ptr<win::VirtualKernel> kernel = std::make_shared<win::VirtualKernel>();
   OwnerForm* owner = nullptr;
+};
+
+// One mixer window of class W, opened as the control window opens it, with the helpers its tests
+// share.
+template <class W>
+class WindowTest : public MixerTest {
+ protected:
+  W* Open(int cards) {
+    if (!driver) InstallCards(cards);
+    window = new W(owner);
+    window->AfterConstruction();
+    if (window->Ready()) window->Show();
+    return window;
+  }
+  void CloseAndFree() {
+    window->Close();
+    forms::TComponent::Free(window);
+    window = nullptr;
+  }
+  template <class T>
+  T* Find(const std::string& name) {
+    return dynamic_cast<T*>(window->FindComponent(name));
+  }
+  controls::TSlider* Fader(int number) {
+    for (controls::TSlider* f : window->Faders()) {
+      if (f->Number() == number) return f;
+    }
+    return nullptr;
+  }
+  forms::TSpeedButton* MuteButton(int card, int channel) {
+    for (int i = 0; i < window->ComponentCount(); ++i) {
+      auto* b = dynamic_cast<forms::TSpeedButton*>(window->Components(i));
+      if (b && b->Caption() == "M" && b->Tag() == channel && b->Parent()->Tag() == card) return b;
+    }
+    return nullptr;
+  }
+  // The outer size the window ends up with when the user drags its frame to w × h.
+  std::pair<int, int> DragTo(int w, int h) {
+    window->SetBounds(window->Left(), window->Top(), w, h);
+    return {window->Width(), window->Height()};
+  }
+  int Frame() const { return window->Height() - window->ClientHeight(); }
+  // A click of the left mouse button, as the user makes it.
+  static void UserClick(forms::TSpeedButton* button) {
+    button->MouseDown(forms::TMouseButton::mbLeft, {}, 1, 1);
+    button->MouseUp(forms::TMouseButton::mbLeft, {}, 1, 1);
+  }
+
+  W* window = nullptr;
 };
 
 }  // namespace mixer::testing

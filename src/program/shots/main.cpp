@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "appbase/about.h"
 #include "driver/CardDiscovery.h"
 #include "mixer/Ainp.h"
+#include "mixer/Aout.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
 #include "platform/qt/shots.h"
@@ -71,19 +73,43 @@ PictureDriver pictureDriver;
 // showing a few polls of the driver's levels. Owned by a form standing in for the control
 // window, which goes with the application.
 template <class Window>
-qtui::FormShot MixerShot(const std::string& name, int cards) {
-  return {name, [cards] {
+qtui::FormShot MixerShot(const std::string& name, int cards,
+                         std::function<void(Window*)> prepare = nullptr) {
+  return {name, [cards, prepare] {
             pictureDriver.Install(cards);
             auto* controlWindow = new forms::TForm(forms::Application);
             auto* window = new Window(controlWindow);
             window->AfterConstruction();
             window->Show();
+            if (prepare) prepare(window);
             // As wide as it goes, so that every card shows.
             window->SetWidth(cards * mixer::kCardBlockWidth + mixer::kWidthBesideBlocks);
             for (int i = 0; i < 3; ++i)
               win::SendMessage(window->Handle(), app::UM_METERPOLL, 0, 0);
             return static_cast<forms::TForm*>(window);
           }};
+}
+
+// Punch-in mode, and a few routes of each kind, as a user who monitors would have them.
+void ShowMonitoring(mixer::TfrmAnalogOut* window) {
+  window->chkPunchMode->SetChecked(true);
+  for (int card = 0; card < window->Cards(); ++card) {
+    auto click = [&](int pair, mixer::RouteButtonRole role, int input) {
+      forms::TPanel* panel = window->RoutePanel(card, pair);
+      for (int i = 0; panel && i < panel->ControlCount(); ++i) {
+        auto* button = dynamic_cast<forms::TSpeedButton*>(panel->Controls(i));
+        if (button && mixer::RoleOf(button) == role && (input < 0 || button->Tag() == input)) {
+          button->SetDown(true);
+          button->Click();
+        }
+      }
+    };
+    click(0, mixer::RouteButtonRole::Input, 0);
+    click(1, mixer::RouteButtonRole::Input, 1);
+    click(1, mixer::RouteButtonRole::OnRec, -1);
+    click(2, mixer::RouteButtonRole::Input, 2);
+    click(2, mixer::RouteButtonRole::OnPunch, -1);
+  }
 }
 
 }  // namespace
@@ -113,6 +139,8 @@ int main(int argc, char** argv) {
       Shot<shots::TControlsTestForm>("ControlsTestForm"),
       MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-1card", 1),
       MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-4cards", 4),
+      MixerShot<mixer::TfrmAnalogOut>("frmAnalogOut-1card", 1, ShowMonitoring),
+      MixerShot<mixer::TfrmAnalogOut>("frmAnalogOut-4cards", 4, ShowMonitoring),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
   forms::DoneApplication();
