@@ -1,0 +1,76 @@
+// Changes "elsewhere": the card's mixer changed as another program, or the card's own transport,
+// would change it, so that a person trying the program or a black-box test can watch it follow.
+// Commands arrive one per line through a named pipe (a FIFO) that the simulator makes and reads
+// on a thread of its own; every change is notified to the registered windows as the driver's own
+// changes are. `tools/orvano-sim` writes them.
+//
+//   volume <card> <channel> <word>      output volume word, 0..0xFFFF (decimal or 0x...)
+//   gain <card> <channel> <word>        input gain word
+//   mute-out <card> <channel> on|off    output mute
+//   mute-in <card> <channel> on|off     input mute
+//   route <card> <output-pair> <route>  monitor route, e.g. 0x00020001
+//   record <card> <input-pair> on|off   the transport records the input pair
+//   punch <card> <input-pair> on|off    the transport punches the input pair in
+//   stop <card>                         recording and punch-in end on every pair
+//
+// Cards count from 0, channels 0..7, pairs 0..3. A line that cannot be used is reported on the
+// error stream and changes nothing.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "sim/driver.h"
+#include "sim/settings.h"
+
+namespace sim {
+
+struct ControlCommand {
+  enum class Kind { Volume, Gain, MuteOut, MuteIn, Route, Record, Punch, Stop };
+  Kind kind = Kind::Stop;
+  int card = 0;
+  int index = 0;  // channel or pair
+  DWORD value = 0;
+  bool operator==(const ControlCommand&) const = default;
+};
+
+// The command a line stands for, or the reason it stands for none. Blank lines and lines
+// starting with '#' are no command (an empty reason).
+std::variant<ControlCommand, std::string> ParseControlCommand(const std::string& line);
+// Carries the command out on the driver; the reason when it cannot (a card that is not there).
+std::string ApplyControlCommand(Driver& driver, const ControlCommand& command);
+
+// ORVANO_SIM_CONTROL, or "control" in $XDG_RUNTIME_DIR/orvano-sim (the state directory when
+// there is no runtime directory).
+std::filesystem::path ControlPath(const SettingLookup& environment);
+
+class ControlChannel {
+ public:
+  // Makes the pipe (a stale file of another kind in its place is reported and left alone) and
+  // starts reading; the pipe is removed when the channel ends.
+  ControlChannel(std::filesystem::path path, std::shared_ptr<Driver> driver, std::ostream& errors);
+  ~ControlChannel();
+  ControlChannel(const ControlChannel&) = delete;
+  ControlChannel& operator=(const ControlChannel&) = delete;
+
+  bool Listening() const { return fd_ >= 0; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  void Run();
+  void Handle(const std::string& line);
+
+  std::filesystem::path path_;
+  std::shared_ptr<Driver> driver_;
+  std::ostream& errors_;
+  int fd_ = -1;
+  int wake_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+}  // namespace sim

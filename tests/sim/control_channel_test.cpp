@@ -1,0 +1,139 @@
+// Changes made "elsewhere" through the simulator's control pipe.
+#include "sim/control_channel.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "sim/sim_fixture.h"
+
+namespace sim {
+namespace {
+
+using Kind = ControlCommand::Kind;
+
+TEST(ControlCommandTest, LinesParseIntoCommandsOrSayWhyNot) {
+  struct Good {
+    const char* line;
+    ControlCommand command;
+  };
+  const Good good[] = {
+      {"volume 0 2 0x8000", {Kind::Volume, 0, 2, 0x8000}},
+      {"  gain 1 7 41984  ", {Kind::Gain, 1, 7, 0xA400}},
+      {"mute-out 3 0 on", {Kind::MuteOut, 3, 0, 1}},
+      {"mute-in 0 5 off", {Kind::MuteIn, 0, 5, 0}},
+      {"route 1 3 0x00020001", {Kind::Route, 1, 3, 0x00020001}},
+      {"route 0 0 0xFFFF0000", {Kind::Route, 0, 0, 0xFFFF0000}},
+      {"record 0 1 1", {Kind::Record, 0, 1, 1}},
+      {"punch 2 3 off", {Kind::Punch, 2, 3, 0}},
+      {"stop 1", {Kind::Stop, 1, 0, 0}},
+  };
+  for (const Good& g : good) {
+    const auto parsed = ParseControlCommand(g.line);
+    ASSERT_TRUE(std::holds_alternative<ControlCommand>(parsed)) << g.line;
+    EXPECT_EQ(std::get<ControlCommand>(parsed), g.command) << g.line;
+  }
+  struct Bad {
+    const char* line;
+    const char* reason;
+  };
+  const Bad bad[] = {
+      {"", ""},
+      {"# a comment", ""},
+      {"volum 0 2 1", "unknown command 'volum'"},
+      {"volume 0 2", "'volume' takes 3 values"},
+      {"stop 0 1", "'stop' takes 1 value"},
+      {"volume 4 0 1", "card '4' is not 0 to 3"},
+      {"volume 0 8 1", "channel '8' is not 0 to 7"},
+      {"record 0 4 on", "pair '4' is not 0 to 3"},
+      {"volume 0 0 0x10000", "word '0x10000' is not 0 to 0xFFFF"},
+      {"volume 0 0 12abc", "word '12abc' is not 0 to 0xFFFF"},
+      {"route 0 0 -1", "route '-1' is not a 32-bit value"},
+      {"mute-in 0 0 maybe", "'maybe' is not on or off"},
+  };
+  for (const Bad& b : bad) {
+    const auto parsed = ParseControlCommand(b.line);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << b.line;
+    EXPECT_EQ(std::get<std::string>(parsed), b.reason) << b.line;
+  }
+}
+
+class ControlChannelTest : public testing::SimTest {
+ protected:
+  void Send(const std::string& text) {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  }
+  template <class F>
+  bool Eventually(F condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  std::filesystem::path pipe = stateDir / "control";
+  std::ostringstream channelErrors;
+};
+
+TEST_F(ControlChannelTest, CommandsThroughThePipeChangeTheCardAndBadOnesAreReported) {
+  SimSettings settings;
+  settings.cards = 2;
+  Install(settings);
+  {
+    ControlChannel channel(pipe, driver, channelErrors);
+    ASSERT_TRUE(channel.Listening());
+    // Two lines in one write, one split across writes, one for a card that is not there.
+    Send("volume 1 3 0x4000\nmute-out 0 6 on\nroute 1 ");
+    Send("2 0x00010001\nrecord 1 1 on\nvolume 2 0 1\nnonsense\n");
+    EXPECT_TRUE(Eventually([&] { return driver->Recording(1, 1); }));
+    EXPECT_EQ(driver->OutputVolume(1, 3), 0x4000);
+    EXPECT_TRUE(driver->OutputMuted(0, 6));
+    EXPECT_EQ(driver->MonitorRoute(1, 2), 0x00010001u);
+    EXPECT_TRUE(
+        Eventually([&] { return channelErrors.str().find("nonsense") != std::string::npos; }));
+  }
+  EXPECT_NE(channelErrors.str().find("'volume 2 0 1': card 2 is not installed"), std::string::npos)
+      << channelErrors.str();
+  EXPECT_FALSE(std::filesystem::exists(pipe)) << "the pipe goes with the channel";
+}
+
+TEST_F(ControlChannelTest, AFileInThePipesPlaceIsLeftAlone) {
+  Install();
+  { std::ofstream(pipe) << "mine"; }
+  {
+    ControlChannel channel(pipe, driver, channelErrors);
+    EXPECT_FALSE(channel.Listening());
+  }
+  EXPECT_NE(channelErrors.str().find("is not a pipe"), std::string::npos);
+  std::ifstream kept(pipe);
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "mine");
+}
+
+TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {
+  auto lookup = [](std::map<std::string, std::string> values) -> SettingLookup {
+    return [values](const std::string& name) -> std::optional<std::string> {
+      const auto it = values.find(name);
+      if (it == values.end()) return std::nullopt;
+      return it->second;
+    };
+  };
+  EXPECT_EQ(ControlPath(lookup({{"ORVANO_SIM_CONTROL", "/tmp/x"}, {"XDG_RUNTIME_DIR", "/run/u"}})),
+            "/tmp/x");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}})), "/run/u/orvano-sim/control");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "relative"}, {"XDG_STATE_HOME", "/s"}})),
+            "/s/orvano-sim/control");
+}
+
+}  // namespace
+}  // namespace sim
