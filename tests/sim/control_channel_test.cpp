@@ -65,6 +65,11 @@ TEST(ControlCommandTest, LinesParseIntoCommandsOrSayWhyNot) {
 
 class ControlChannelTest : public testing::SimTest {
  protected:
+  void SetUp() override {
+    testing::SimTest::SetUp();
+    std::filesystem::create_directories(stateDir);
+    pipe = stateDir / "control";
+  }
   void Send(const std::string& text) {
     const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
@@ -80,7 +85,7 @@ class ControlChannelTest : public testing::SimTest {
     }
     return true;
   }
-  std::filesystem::path pipe = stateDir / "control";
+  std::filesystem::path pipe;
   std::ostringstream channelErrors;
 };
 
