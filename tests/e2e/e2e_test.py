@@ -13,6 +13,7 @@ import time
 import unittest
 
 PROGRAM = os.environ.get("ORVANO_MANAGER", "")
+SIM_TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "orvano-sim")
 TOOLS = ("Xvfb", "trayer", "openbox", "xdotool", "xwininfo", "xprop", "import")
 
 
@@ -233,7 +234,7 @@ class ProgramTest(unittest.TestCase):
 
     def picture(self, window, x, y, width, height):
         """The raw pixels of a part of a window's client area."""
-        return subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "rgb:-"],
+        return subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
                               env=self.desktop.env, capture_output=True).stdout
 
     @staticmethod
@@ -317,6 +318,71 @@ class ProgramTest(unittest.TestCase):
         code, output = self.end(program)
         self.assertEqual(code, 0, output)
         self.assertNotIn("ERROR: AddressSanitizer", output)
+
+    def sim(self, *command):
+        """Changes the simulated card elsewhere, as another program would."""
+        env = dict(self.desktop.env, XDG_RUNTIME_DIR=self.home)
+        result = subprocess.run([SIM_TOOL, *command], env=env, capture_output=True, text=True, timeout=10)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    @staticmethod
+    def colours(picture):
+        return {picture[i:i + 3] for i in range(0, len(picture) - 2, 3)}
+
+    def test_analog_outputs_window_follows_the_card_and_monitors_inputs(self):
+        log = os.path.join(self.home, "traffic.log")
+        program = self.start(ORVANO_SIM_CARDS="2", ORVANO_SIM_LOG=log)
+        try:
+            cx, cy, _, _ = self.open_control_window()
+            self.desktop.click(cx + 16, cy + 31)  # " Analog Outputs"
+            window = wait_for(lambda: self.desktop.visible_windows("^Orvano Analog Outputs$"), 10)
+            self.assertTrue(window, "the Analog Outputs window did not open")
+            window = window[0]
+            self.desktop.run("xdotool", "windowmove", window, "600", "0")  # clear of the control window
+            time.sleep(0.5)
+            x, y, _, _ = self.desktop.geometry(window)
+
+            # A volume changed elsewhere moves fader 1 on screen; nothing is sent back.
+            strip = (7 + 6, 27 + 272, 53, 179)
+            before = self.picture(window, *strip)
+            with open(log, encoding="utf-8") as f:
+                seen = len(f.readlines())
+            self.sim("volume", "0", "0", "0x2000")
+            self.assertTrue(wait_for(lambda: self.picture(window, *strip) != before, 5), "the fader did not move")
+            time.sleep(0.3)
+            with open(log, encoding="utf-8") as f:
+                after = f.readlines()[seen:]
+            self.assertTrue(any("WODM_GETVOLUME" in line for line in after), "the window read the volumes")
+            self.assertFalse([line for line in after if "WODM_SETVOLUME" in line], "a value read was sent back")
+
+            # "IN 5-6" on output pair 1-2: the route goes to the driver and the meters read the input.
+            in56 = (x + 7 + 6 + 7 + 26, y + 27 + 32 + 8)
+            self.desktop.click(*in56)
+            self.assertTrue(wait_for(lambda: self.log_lines(
+                log, r"waveOutMessage handle \S+ \(card 0, pair 0\) MIX_OUT_SET_MONITOR dwParam1=0x00020000 .* -> 0$"), 5),
+                "no route 0x00020000 for output pair 1-2")
+            self.assertTrue(wait_for(lambda: self.log_lines(
+                log, r"waveInMessage handle \S+ \(card 0, pair 2\) MIX_IN_GET_LEVELS"), 5),
+                "the pair's meters do not read input pair 5-6")
+
+            # OnRec arms it (red); a recording on the card turns it dark red.
+            button = (7 + 6 + 7, 27 + 32, 53, 17)
+            self.desktop.click(x + 7 + 6 + 7 + 26, y + 27 + 67 + 8)  # OnRec
+            red, dark_red = b"\xff\x00\x00", b"\xa8\x00\x00"
+            self.assertTrue(wait_for(lambda: red in self.colours(self.picture(window, *button)), 5),
+                            "armed on record: red")
+            self.sim("record", "0", "2", "on")
+            self.assertTrue(wait_for(lambda: dark_red in self.colours(self.picture(window, *button)), 5),
+                            "recording: dark red")
+            self.sim("record", "0", "2", "off")
+            self.assertTrue(wait_for(lambda: red in self.colours(self.picture(window, *button)), 5))
+            code, output = self.end(program)
+            self.assertEqual(code, 0, output)
+            self.assertNotIn("ERROR: AddressSanitizer", output)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
 
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):
