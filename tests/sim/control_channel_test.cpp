@@ -96,16 +96,18 @@ TEST_F(ControlChannelTest, CommandsThroughThePipeChangeTheCardAndBadOnesAreRepor
   {
     ControlChannel channel(pipe, driver, channelErrors);
     ASSERT_TRUE(channel.Listening());
-    // Two lines in one write, one split across writes, one for a card that is not there.
+    // Two lines in one write, one split across writes, one for a card that is not there; the
+    // lines are taken in order, so once the last has acted every one before it has.
     Send("volume 1 3 0x4000\nmute-out 0 6 on\nroute 1 ");
-    Send("2 0x00010001\nrecord 1 1 on\nvolume 2 0 1\nnonsense\n");
+    Send("2 0x00010001\nvolume 2 0 1\nnonsense\nrecord 1 1 on\n");
     EXPECT_TRUE(Eventually([&] { return driver->Recording(1, 1); }));
     EXPECT_EQ(driver->OutputVolume(1, 3), 0x4000);
     EXPECT_TRUE(driver->OutputMuted(0, 6));
     EXPECT_EQ(driver->MonitorRoute(1, 2), 0x00010001u);
-    EXPECT_TRUE(
-        Eventually([&] { return channelErrors.str().find("nonsense") != std::string::npos; }));
   }
+  // Read once the channel's thread has ended.
+  EXPECT_NE(channelErrors.str().find("'nonsense': unknown command 'nonsense'"), std::string::npos)
+      << channelErrors.str();
   EXPECT_NE(channelErrors.str().find("'volume 2 0 1': card 2 is not installed"), std::string::npos)
       << channelErrors.str();
   EXPECT_FALSE(std::filesystem::exists(pipe)) << "the pipe goes with the channel";
