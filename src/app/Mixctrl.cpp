@@ -185,13 +185,7 @@ void TMixControlWnd::UMTrayNotify(forms::TMessage& Message) {
 }
 
 void TMixControlWnd::WMGetMinMaxInfo(forms::TMessage& Message) {
-  if (SizeLocked) {
-    win::MINMAXINFO& info = win::MinMaxInfoOf(Message.LParam);
-    info.ptMaxSize = {kWidth, ControlWndHeight};
-    info.ptMaxPosition = {0, 0};
-    info.ptMinTrackSize = {kWidth, ControlWndHeight};
-    info.ptMaxTrackSize = {kWidth, ControlWndHeight};
-  }
+  if (SizeLocked) LimitWindowSize(Message, {kWidth, ControlWndHeight}, {kWidth, ControlWndHeight});
   Message.Result = 0;
 }
 

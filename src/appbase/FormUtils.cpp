@@ -181,6 +181,14 @@ void UpdateSysMenuItem(forms::TControl* control) {
   }
 }
 
+void LimitWindowSize(forms::TMessage& message, win::POINT smallest, win::POINT largest) {
+  win::MINMAXINFO& info = win::MinMaxInfoOf(message.LParam);
+  info.ptMaxSize = largest;
+  info.ptMaxPosition = {0, 0};
+  info.ptMinTrackSize = smallest;
+  info.ptMaxTrackSize = largest;
+}
+
 void SetStayOnTop(forms::TForm* form, bool on) {
   win::SetWindowPos(form->Handle(), on ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
                     win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE);

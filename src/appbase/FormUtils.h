@@ -8,6 +8,7 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/win/registry.h"
+#include "platform/win/winpos.h"
 
 namespace app {
 
@@ -43,6 +44,10 @@ win::UINT SysMenuCommand(forms::TComponent* component);
 // The component of the window an identifier stands for (the window itself for the hints
 // item); null for the about box's item and for anything unknown.
 forms::TComponent* SysMenuObject(forms::TForm* form, win::UINT command);
+
+// Answers WM_GETMINMAXINFO for a window that may be dragged between `smallest` and `largest`
+// and is maximised to `largest` at the top left of the screen.
+void LimitWindowSize(forms::TMessage& message, win::POINT smallest, win::POINT largest);
 
 // Into or out of the topmost band, without moving, sizing or activating the window.
 void SetStayOnTop(forms::TForm* form, bool on);

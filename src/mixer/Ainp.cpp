@@ -55,27 +55,12 @@ bool TfrmAnalogInp::AnySectionVisible() const {
   return pnMeters->Visible() || pnSliders->Visible();
 }
 
-void TfrmAnalogInp::ShowOrHide(forms::TCheckBox* box, forms::TPanel* section) {
-  app::UpdateSysMenuItem(box);
-  const bool show = box->Checked();
-  // A section already as asked (a box set while the window is built) is not booked twice.
-  if (show == section->Visible()) return;
-  const bool meters = section == pnMeters;
-  if (show) {
-    ShowSection({section}, section->Height(), section->Height(), true);
-    if (meters) StartMetering();
-  } else {
-    if (meters) StopMetering();
-    ShowSection({section}, section->Height(), section->Height(), false);
-  }
-}
-
 void TfrmAnalogInp::chkPeakMeterClick(forms::TObject*) {
-  ShowOrHide(chkPeakMeter, pnMeters);
+  ToggleSection(chkPeakMeter, pnMeters);
 }
 
 void TfrmAnalogInp::chkGainSliderClick(forms::TObject*) {
-  ShowOrHide(chkGainSlider, pnSliders);
+  ToggleSection(chkGainSlider, pnSliders);
 }
 
 void TfrmAnalogInp::ReadFaders() {

@@ -47,7 +47,6 @@ class TfrmAnalogInp : public TMixerWindow {
   std::vector<forms::TControl*> SectionStack() const override;
 
  private:
-  void ShowOrHide(forms::TCheckBox* box, forms::TPanel* section);
   win::DWORD SlotHandle(int slot) const { return ControlHandle(slot); }
 
   driver::SharedBlock gainBlock_;

@@ -565,27 +565,12 @@ bool TfrmAnalogOut::AnySectionVisible() const {
   return pnPlaybackSel->Visible() || pnMeters->Visible() || pnSliders->Visible();
 }
 
-void TfrmAnalogOut::ShowOrHide(forms::TCheckBox* box, forms::TPanel* section) {
-  app::UpdateSysMenuItem(box);
-  const bool show = box->Checked();
-  // A section already as asked (a box set while the window is built) is not booked twice.
-  if (show == section->Visible()) return;
-  const bool meters = section == pnMeters;
-  if (show) {
-    ShowSection({section}, section->Height(), section->Height(), true);
-    if (meters) StartMetering();
-  } else {
-    if (meters) StopMetering();
-    ShowSection({section}, section->Height(), section->Height(), false);
-  }
-}
-
 void TfrmAnalogOut::chkPeakMeterClick(forms::TObject*) {
-  ShowOrHide(chkPeakMeter, pnMeters);
+  ToggleSection(chkPeakMeter, pnMeters);
 }
 
 void TfrmAnalogOut::chkSliderClick(forms::TObject*) {
-  ShowOrHide(chkSlider, pnSliders);
+  ToggleSection(chkSlider, pnSliders);
 }
 
 void TfrmAnalogOut::chkPlaybackSelClick(forms::TObject*) {

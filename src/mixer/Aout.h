@@ -104,7 +104,6 @@ class TfrmAnalogOut : public TMixerWindow {
   static constexpr int kPairs = kSlots / 2;
   static constexpr int kOnPunchHeight = 17;
 
-  void ShowOrHide(forms::TCheckBox* box, forms::TPanel* section);
   bool ValidPair(int card, int pair) const;
   int Index(int card, int pair) const { return card * kPairsPerCard + pair; }
   win::DWORD SlotHandle(int slot) const { return ControlHandle(slot); }

@@ -441,6 +441,21 @@ void TMixerWindow::ShowSection(const std::vector<TControl*>& section, int moveBy
   }
 }
 
+void TMixerWindow::ToggleSection(forms::TCheckBox* box, forms::TPanel* section) {
+  app::UpdateSysMenuItem(box);
+  const bool show = box->Checked();
+  // A section already as asked (a box set while the window is built) is not booked twice.
+  if (show == section->Visible()) return;
+  const bool meters = section == FindComponent("pnMeters");
+  if (show) {
+    ShowSection({section}, section->Height(), section->Height(), true);
+    if (meters) StartMetering();
+  } else {
+    if (meters) StopMetering();
+    ShowSection({section}, section->Height(), section->Height(), false);
+  }
+}
+
 void TMixerWindow::HideBodyIfEmpty() {
   forms::TWinControl* body = Body();
   if (!body || AnySectionVisible()) return;
@@ -486,11 +501,7 @@ void TMixerWindow::WMGetMinMaxInfo(forms::TMessage& Message) {
     return;
   }
   const int widest = cards_ * kCardBlockWidth + kWidthBesideBlocks;
-  win::MINMAXINFO& info = win::MinMaxInfoOf(Message.LParam);
-  info.ptMaxSize = {widest, fixedHeight_};
-  info.ptMaxPosition = {0, 0};
-  info.ptMinTrackSize = {kMinTrackWidth, fixedHeight_};
-  info.ptMaxTrackSize = {widest, fixedHeight_};
+  app::LimitWindowSize(Message, {kMinTrackWidth, fixedHeight_}, {widest, fixedHeight_});
   Message.Result = 0;
 }
 

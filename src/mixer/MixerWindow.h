@@ -142,6 +142,9 @@ class TMixerWindow : public forms::TForm {
   // Grows (or shrinks) the body, FixedHeight and the window together.
   void GrowWindow(int by);
   void HideBodyIfEmpty();
+  // A section box's click: its menu item, then the section shown or hidden as the box says;
+  // the meter section also starts metering after it shows and stops it before it hides.
+  void ToggleSection(forms::TCheckBox* box, forms::TPanel* section);
   virtual bool AnySectionVisible() const = 0;
   virtual std::vector<forms::TControl*> SectionStack() const = 0;
 

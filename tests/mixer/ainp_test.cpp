@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ TEST_F(AinpTest, SizeLimitsFollowTheCardsAndHoldTheHeight) {
     EXPECT_EQ(DragTo(50, 100), std::make_pair(112, fixed));
     EXPECT_EQ(DragTo(5000, 900), std::make_pair(c.widest, fixed));
     EXPECT_EQ(DragTo(200, fixed), std::make_pair(200, fixed));
+    // One link box per pair of every card, each under a name of its own (copies of copies would
+    // add more).
+    std::set<std::string> links;
+    for (int i = 0; i < window->ComponentCount(); ++i) {
+      auto* box = dynamic_cast<forms::TCheckBox*>(window->Components(i));
+      if (box && box->Tag() == -1 && box->Parent() != window->ControlArea())
+        links.insert(box->Name());
+    }
+    EXPECT_EQ(links.size(), static_cast<std::size_t>(4 * c.cards));
     CloseAndFree();
     driver->Uninstall();
     driver.reset();
