@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "fake_wave_device.h"
+#include "doubles/fake_wave_device.h"
 #include "platform/win/sysutils.h"
 #include "sim/sim_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "driver/CardDiscovery.h"
 #include "driver/MixerMessages.h"
-#include "fake_wave_device.h"
+#include "doubles/fake_wave_device.h"
 #include "platform/win/messages.h"
 #include "platform/win/sysutils.h"
 #include "sim/sim_fixture.h"
