@@ -127,9 +127,8 @@ TEST_F(DriverErrorsTest, CodesComposeTheirTextsCaptionsAndStyles) {
   }
 }
 
-// The whole vocabulary, row by row as the driver's documentation lists it: each code's text,
-// how it is composed (alone, after the card's number, inside the device frame, or unfilled),
-// its caption and its icon.
+// The whole vocabulary of driver errors, one row per code: each code's text, how it is composed
+// (alone, after the card's number, inside the device frame, or unfilled), its caption and icon.
 TEST_F(DriverErrorsTest, EveryCodeOfTheTableGivesItsTextCaptionAndStyle) {
   enum Builder { kNone, kCard, kDevice, kArgs };
   const std::string kError = "Orvano Error";
