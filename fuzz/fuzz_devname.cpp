@@ -8,10 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "doubles/fake_wave_device.h"
 #include "driver/CardDiscovery.h"
-#include "platform/win/bytes.h"
 #include "platform/win/mmreg.h"
 #include "platform/win/sysutils.h"
 #include "platform/win/wave.h"
@@ -22,49 +21,6 @@ namespace {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
-
-// A wave device of any maker, product and name, that opens control handles and answers the
-// device-node query.
-class Device : public win::WaveDevice {
- public:
-  Device(win::WaveDirection direction, win::WORD mid, win::WORD pid, std::string name)
-      : direction_(direction), mid_(mid), pid_(pid), name_(std::move(name)) {}
-  win::WaveDirection Direction() const override { return direction_; }
-  std::vector<win::BYTE> Capabilities() const override {
-    if (direction_ == win::WaveDirection::In) {
-      win::WAVEINCAPSA caps;
-      caps.wMid = mid_;
-      caps.wPid = pid_;
-      caps.SetProductName(name_);
-      const auto bytes = caps.Encode();
-      return {bytes.begin(), bytes.end()};
-    }
-    win::WAVEOUTCAPSA caps;
-    caps.wMid = mid_;
-    caps.wPid = pid_;
-    caps.SetProductName(name_);
-    const auto bytes = caps.Encode();
-    return {bytes.begin(), bytes.end()};
-  }
-  win::MMRESULT Open(const win::WaveOpenParams&,
-                     std::shared_ptr<win::WaveInstance>& instance) override {
-    struct Handle : win::WaveInstance {
-      win::DWORD Message(win::UINT, win::DWORD_PTR p1, win::DWORD_PTR) override {
-        std::array<win::BYTE, 4> node{0x11, 0x22, 0x33, 0x00};
-        return win::WOWWriteVDM(static_cast<win::DWORD>(p1), node) ? 0 : win::MMSYSERR_INVALPARAM;
-      }
-      win::MMRESULT Close() override { return win::MMSYSERR_NOERROR; }
-    };
-    instance = std::make_shared<Handle>();
-    return win::MMSYSERR_NOERROR;
-  }
-
- private:
-  win::WaveDirection direction_;
-  win::WORD mid_;
-  win::WORD pid_;
-  std::string name_;
-};
 
 void ParseOne(const std::string& name, std::int32_t channelsPerCard) {
   std::int32_t pair = 12345;
@@ -107,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const win::WORD mid = kind & 2 ? win::MM_MICROSOFT : win::MM_QUENLO;
     const win::WORD pid = kind & 4 ? static_cast<win::WORD>(kind >> 3)
                                    : (direction == win::WaveDirection::In ? 19 : 20);
-    wave->InstallDevice(std::make_shared<Device>(direction, mid, pid, std::string(line.substr(1))));
+    auto device = std::make_shared<driver::testing::FakeWaveDevice>(direction, mid, pid,
+                                                                    std::string(line.substr(1)));
+    device->devNode = 0x00332211;
+    wave->InstallDevice(device);
     ++devices;
   }
   try {

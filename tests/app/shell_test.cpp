@@ -1,6 +1,7 @@
 // The hidden main window and the control window: ending on the system's broadcasts, a card's
 // removal, and the control window's own behaviour.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Mixctrl.h"
@@ -224,11 +225,36 @@ TEST_F(ShellTest, ControlWindowKeepsItsSizeRemembersItsBoxesAndAddsAboutOnce) {
   EXPECT_TRUE(win::IsWindowTopmost(MixControlWnd->Handle()));
   EXPECT_EQ(MixControlWnd->Left(), 30);
 
-  // Boxes whose windows cannot be opened yet untick themselves; a notice for nobody is ignored.
+  // A box whose window cannot be opened yet unticks itself.
   MixControlWnd->chkSettings->SetChecked(true);
   EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
   EXPECT_EQ(Commands().back(), "getconfig");
-  win::SendMessage(MixControlWnd->Handle(), UM_WINDOWCLOSED, 0, 0);
+}
+
+// A closed window's notice names the window. One that names none (0, which an unopened
+// window's empty reference must not be taken for) or a window the control window did not open
+// leaves every box as it is.
+TEST_F(ShellTest, AClosedNoticeForNoWindowOrAnotherLeavesTheBoxesAlone) {
+  CreateWindows(1);
+  MixControlWnd->Show();
+  const std::vector<controls::TExtCheckBox*> boxes{
+      MixControlWnd->chkAnalogInputs, MixControlWnd->chkAnalogOutputs, MixControlWnd->chkSettings,
+      MixControlWnd->chkStayOnTop};
+  // Ticked as if their windows were open: the handlers, which cannot open them yet, held back.
+  for (controls::TExtCheckBox* box : boxes) {
+    const forms::TNotifyEvent handler = box->OnClick;
+    box->OnClick = nullptr;
+    box->SetChecked(true);
+    box->OnClick = handler;
+  }
+  const std::pair<const char*, win::LPARAM> notices[] = {
+      {"no window", 0}, {"the about box", reinterpret_cast<win::LPARAM>(AboutBox)}};
+  for (const auto& [name, window] : notices) {
+    SCOPED_TRACE(name);
+    win::SendMessage(MixControlWnd->Handle(), UM_WINDOWCLOSED, 0, window);
+    for (const controls::TExtCheckBox* box : boxes)
+      EXPECT_TRUE(box->Checked()) << box->Name();
+  }
 }
 
 TEST_F(ShellTest, AboutItemOfTheSystemMenuShowsTheAboutBoxModally) {

@@ -249,10 +249,17 @@ TEST_F(FormUtilsTest, SystemMenuItemsInTheirOrderAndKeptInStep) {
   w.box->SetChecked(true);
   UpdateSysMenuItem(w.form);
   UpdateSysMenuItem(w.box);
-  UpdateSysMenuItem(w.fader);  // not represented: ignored
   EXPECT_EQ(win::GetMenuState(menu, kHintsCommand, win::MF_BYCOMMAND) & win::MF_CHECKED,
             w.form->ShowHint() ? win::MF_CHECKED : 0u);
   EXPECT_TRUE(win::GetMenuState(menu, SysMenuCommand(w.box), win::MF_BYCOMMAND) & win::MF_CHECKED);
+
+  // A control the menu does not represent changes no item, whatever its own state: the fader
+  // (a panel of its own kind) hidden and with hints the other way round from its form's.
+  const std::vector<win::MenuItem> before = win::GetMenuItems(menu);
+  w.fader->SetVisible(false);
+  w.fader->SetShowHint(!w.form->ShowHint());
+  UpdateSysMenuItem(w.fader);
+  EXPECT_EQ(win::GetMenuItems(menu), before);
 }
 
 TEST_F(FormUtilsTest, CheckBoxesAreOrderedByLeftThenTopAsUnsignedNumbers) {

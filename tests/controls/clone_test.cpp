@@ -286,12 +286,26 @@ TEST_F(CloneTest, ACopySetToNothingIsNeitherPlacedNorDescendedInto) {
   EXPECT_EQ(strip->ControlCount(), before + 6 + 1);  // and the copied fader's knob
 }
 
-TEST_F(CloneTest, ASecondCardIsShiftedFurther) {
+TEST_F(CloneTest, ASecondCardCopiesOnlyTheDesignedControlsShiftedFurther) {
   CloneCard(1);
+  const std::vector<TControl*> card1 = told;
+  const int designed = 10;
+  const int afterCard1 = strip->ControlCount();
   told.clear();
-  CloneCard(2);  // the strip now holds card 1's copies too, and they are copied again
-  ASSERT_FALSE(told.empty());
+  // The strip now holds card 1's copies too, but they carry no name: only the designed controls
+  // are copied again, each once.
+  CloneCard(2);
+  ASSERT_EQ(told.size(), card1.size());
+  for (std::size_t k = 0; k < told.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(told[k]->ClassName(), card1[k]->ClassName());
+    EXPECT_EQ(told[k]->Tag(), card1[k]->Tag()) << "a copy of a designed control, not of a copy";
+    // Further right in the strip; inside a copied container at the same place as before.
+    const int shift = told[k]->Parent() == strip ? 320 : 0;
+    EXPECT_EQ(told[k]->Left(), card1[k]->Left() + shift);
+  }
   EXPECT_EQ(told[0]->Left(), 10 + 640);
+  EXPECT_EQ(strip->ControlCount(), afterCard1 + (afterCard1 - designed));
 }
 
 TEST_F(CloneTest, AnUnsupportedClassStopsTheCallAndNothingIsPlaced) {

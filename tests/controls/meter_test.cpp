@@ -326,6 +326,51 @@ TEST_F(MeterTest, TheOwnTimerTicksOnlyOnAFormAndOnlyItsCurrentTicksCount) {
   Settle();
 }
 
+// A timer service whose identifiers carry a high word, as another service's may.
+class HighWordTimers : public win::VirtualTimers {
+ public:
+  static constexpr win::UINT kHigh = 0x00050000;
+  win::UINT SetEvent(win::UINT delay, win::UINT resolution, win::TimeCallback callback,
+                     win::DWORD_PTR user, win::UINT flags) override {
+    const win::UINT id = VirtualTimers::SetEvent(delay, resolution, callback, user, flags);
+    return id == 0 ? 0 : id + kHigh;
+  }
+  win::MMRESULT KillEvent(win::UINT id) override { return VirtualTimers::KillEvent(id - kHigh); }
+};
+
+// With the own timer on, a tick counts when the low word of its parameter is the low word of
+// the current timer's identifier, as 16-bit window parameters once carried it: what lies above
+// the low word, on either side, does not matter.
+TEST_F(MeterTest, ATickCountsWhenItsLowWordIsTheTimersLowWord) {
+  win::SetTimerService(std::make_shared<HighWordTimers>());
+  TLevelMeter* meter = MakeFormsMeter(form);
+  meter->SetTimerEnable(true);
+  const win::UINT id = meter->TimerId();
+  ASSERT_EQ(win::HIWORD(id), 5u);
+  meter->SetLevel(32767);
+  struct Case {
+    const char* name;
+    win::WPARAM wParam;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"the identifier", id, true},
+      {"its low word alone", win::LOWORD(id), true},
+      {"another high word", id + 0x10000u, true},
+      {"bits above 32", (win::WPARAM{1} << 40) | id, true},
+      {"the next identifier", id + 1u, false},
+      {"another upper byte of the low word", id ^ 0x0100u, false},
+      {"the high word alone", id & 0xFFFF0000u, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = meter->LitIndex();
+    EXPECT_EQ(win::SendMessage(meter->Handle(), UM_METERTICK, c.wParam, 0), c.counts ? 1 : 0);
+    EXPECT_EQ(meter->LitIndex(), c.counts ? before - 1 : before);
+  }
+  meter->SetTimerEnable(false);
+}
+
 TEST_F(MeterTest, AMeterTakenOffItsFormStillStopsItsTimer) {
   auto timers = std::make_shared<win::VirtualTimers>();
   win::SetTimerService(timers);
@@ -358,6 +403,29 @@ TEST_F(MeterTest, AResizeMovesTheLedsWhileTheSameNumberFitsAndRebuildsOtherwise)
   // The lit index survives the rebuild, so full scale lights only from there up; the ticks
   // bring the column back into step.
   EXPECT_EQ(LitLeds(*meter), Range(39, 49));
+}
+
+// 40 LEDs at a pitch of 4 fit heights from 40 * 4 + 2 = 162 up to, not including, 41 * 4 + 2 =
+// 166: inside that band a resize only moves them, on either edge of it the LEDs are made anew
+// (unlit, which is how a rebuild shows in a lit meter).
+TEST_F(MeterTest, AResizeRebuildsExactlyOnTheEdgesOfTheBandTheLedsFit) {
+  struct Case {
+    int height;
+    bool rebuilt;
+    int count;
+  };
+  for (const Case c :
+       {Case{161, true, 40}, Case{162, false, 40}, Case{165, false, 40}, Case{166, true, 41}}) {
+    SCOPED_TRACE(c.height);
+    TLevelMeter* meter = MakeFormsMeter(form);
+    meter->SetLevel(32767);
+    ASSERT_EQ(LitLeds(*meter), Range(0, 39));
+    meter->SetHeight(c.height);
+    EXPECT_EQ(meter->Count(), c.count);
+    EXPECT_EQ(meter->ControlCount(), c.count);
+    EXPECT_EQ(LitLeds(*meter), c.rebuilt ? std::vector<int>{} : Range(0, 39));
+    EXPECT_EQ(meter->Lumi(0)->Top(), c.height - 5 - 2);
+  }
 }
 
 // Beyond the documented limits the meter stays safe: no crash, no LED outside the column.

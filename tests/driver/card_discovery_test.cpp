@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "fake_wave_device.h"
+#include "doubles/fake_wave_device.h"
 #include "platform/win/sysutils.h"
 #include "sim/sim_fixture.h"
 
@@ -35,7 +35,7 @@ TEST(DevNameChannelPairToCardIdTest, TheLastNumberGivesCardAndPair) {
       {"x-1", 0, 0},     // (1 - 2) div 8 = 0, (-1 mod 8) div 2 = 0: truncation toward zero
       {"x-0", 0, -1},
       {"x-2147483647", 268435455, 2},
-      {"x-$1A", 3, 0},  // the standard conversion also reads "$" hexadecimal
+      {"x-$1A", 3, 0},                  // the standard conversion also reads "$" hexadecimal
       {"x-$80000000", -268435456, -1},  // -2147483648: no overflow in n - 2
   };
   for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "doubles/fake_wave_device.h"
 #include "driver/CardDiscovery.h"
 #include "driver/MixerMessages.h"
-#include "fake_wave_device.h"
 #include "platform/win/messages.h"
 #include "platform/win/sysutils.h"
 #include "sim/sim_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,144 @@ TEST_F(DriverErrorsTest, CodesComposeTheirTextsCaptionsAndStyles) {
     EXPECT_EQ(r.caption, c.expected.caption);
     EXPECT_EQ(r.style, c.expected.style);
     EXPECT_LT(r.text.size(), 256u) << "fits the driver's 256-byte text buffer";
+  }
+}
+
+// The whole vocabulary of driver errors, one row per code: each code's text, how it is composed
+// (alone, after the card's number, inside the device frame, or unfilled), its caption and icon.
+TEST_F(DriverErrorsTest, EveryCodeOfTheTableGivesItsTextCaptionAndStyle) {
+  enum Builder { kNone, kCard, kDevice, kArgs };
+  const std::string kError = "Orvano Error";
+  const std::string kInit = "Orvano initialization error";
+  const std::string kWarning = "Orvano Warning";
+  struct Row {
+    std::int32_t code;
+    Builder builder;
+    std::string text;
+    std::string caption;
+    win::UINT style;
+  };
+  const Row rows[] = {
+      {-1, kNone,
+       "The Orvano driver could not be initialized. \r\nNot enough memory available.\r\nNo audio "
+       "functions available at this device.",
+       kError, kStop},
+      {-2, kCard, "Error while reading the RBT file.", kError, kStop},
+      {-3, kCard,
+       "The matching .RBT file could not be found in the system directory of Windows.\r\nNo audio "
+       "functions available at this device.",
+       kError, kStop},
+      {-4, kCard,
+       "The Orvano driver could not be initialized. \r\nNo more timer resources available by "
+       "Windows system.\r\nNo audio functions available at this device.",
+       kError, kStop},
+      {-5, kDevice,
+       "It is necessary to reinitialize the hardware to activate this device.\r\nAt this time it "
+       "is not possible because other devices of the card are busy.",
+       kError, kStop},
+      {-6, kNone,
+       "The settings of the Orvano driver can not be modified at this time.\r\nPlease close all "
+       "applications which use the Orvano.",
+       kError, kStop},
+      {-7, kNone,
+       "The Orvano driver could not be initialized. \r\nError while reading the system "
+       "registry.\r\nNo audio functions available at this device.",
+       kError, kStop},
+      {-8, kNone,
+       "The Orvano driver could not be initialized. \r\nSorry, internal pointer error.\r\nNo audio "
+       "functions available at this device.",
+       kError, kStop},
+      {-17, kNone,
+       "The Orvano driver could not be initialized. \r\nThe module orvdrv.VXD not loaded.\r\nNo "
+       "audio functions available at this device.",
+       kInit, kStop},
+      {-18, kNone,
+       "The Orvano driver could not be initialized. \r\nCould not open Kernel Driver Device.\r\nNo "
+       "audio functions available at this device.",
+       kInit, kStop},
+      {-19, kNone,
+       "The Orvano driver could not be initialized. \r\nCould not open Kernel Audio Devices.\r\nNo "
+       "audio functions available at this device.",
+       kInit, kStop},
+      {-20, kNone,
+       "Error while creating a kernel event object.\r\nNo audio functions available at this "
+       "device.",
+       kInit, kStop},
+      {-21, kCard,
+       "The play counters of theOrvano could not be reseted. \r\nNo audio functions available at "
+       "this device.",
+       kInit, kStop},
+      {-22, kCard,
+       "The play counters of theOrvano does not run. \r\nNo audio functions available at this "
+       "device.",
+       kInit, kStop},
+      {-23, kCard,
+       "The record counters of theOrvano could not be reseted. \r\nNo audio functions available at "
+       "this device.",
+       kInit, kStop},
+      {-24, kCard,
+       "The record counters of theOrvano does not run. \r\nNo audio functions available at this "
+       "device.",
+       kInit, kStop},
+      {-25, kCard, "IRQ could not be occupied.\r\nNo audio functions available at this device.",
+       kInit, kStop},
+      {-26, kCard,
+       "Hardware interrupt request lost on the way to the driver.\r\nNo audio functions available "
+       "at this device.",
+       kInit, kStop},
+      {-27, kNone,
+       "The Orvano driver could not be initialized. \r\nWrong version of the module "
+       "orvdrv.VXD\r\nNo audio functions available at this device.",
+       kInit, kStop},
+      {-28, kCard,
+       "DirectSound modul could not be initialized.\r\nNo audio functions available at this "
+       "device.",
+       kInit, kStop},
+      {-29, kCard,
+       "Midi modul could not be initialized.\r\nNo audio functions available at this device.",
+       kInit, kStop},
+      {-30, kCard, "Fpga could not be initialized.\r\nNo audio functions available at this device.",
+       kInit, kStop},
+      {-31, kCard, "Card memory check failed.\r\nNo audio functions available at this device.",
+       kInit, kStop},
+      {-49, kDevice, "Error while I/O operation with kernel.", kError, kStop},
+      {-51, kArgs,
+       "The analog record and playback channels can work with the same sample rate only.", kError,
+       kStop},
+      {-52, kArgs,
+       "The requested samplerate for the device \"%s\" of %d Hz  does not match with the "
+       "samplerate of the connected clock generator (%d Hz)",
+       kWarning, kInfo},
+      {-53, kArgs,
+       "The requested samplerate for the device \"%s\" of %d Hz can not be served.\r\nThe Orvano "
+       "hardware could not regognize the external clock (No Lock).",
+       kWarning, kInfo},
+      {-54, kArgs,
+       "The requested samplerate for the device \"%s\" of %d Hz can not be served.\r\nThe external "
+       "clock is running at a samplerate of %d Hz.",
+       kWarning, kInfo},
+      {-55, kDevice, "Sorry, internal error: This error message (NoRwP) should never appear.",
+       kError, kStop},
+      {-56, kDevice, "Error while creating a thread.", kError, kStop},
+      {-57, kDevice, "Error while creating a kernel event object.", kInit, kStop},
+      {-58, kDevice, "Error while opening a kernel event object.", kInit, kStop},
+      {-59, kDevice, "Error while waiting for event object.", kInit, kStop},
+      {-60, kDevice, "Adat monitoring activ.", kError, kStop},
+      {-61, kArgs, "Sorry, internal error: This error message (NoRwP) should never appear.", kError,
+       kStop},
+  };
+  ASSERT_EQ(std::size(rows), 35u);
+  constexpr std::int32_t kCardNumber = 3;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    std::string text = row.text;
+    if (row.builder == kCard) text = Card(kCardNumber, row.text);
+    if (row.builder == kDevice) {
+      text = "The device  could not be opened. \r\n" + row.text + "\r\n" + kNoAudio;
+    }
+    boxes->boxes.clear();
+    EXPECT_EQ(ShowDriverError(kCardNumber, row.code), 1);
+    EXPECT_EQ(boxes->boxes, (std::vector<Box>{{0, text, row.caption, row.style}}));
   }
 }
 

@@ -48,7 +48,9 @@ void LoadContext::Fail(const std::string& message) const {
   throw EReadError(description_, line_, message);
 }
 
-std::string LoadContext::RootClassName() const { return TypeName(typeid(root_)); }
+std::string LoadContext::RootClassName() const {
+  return TypeName(typeid(root_));
+}
 
 int LoadContext::Int(const DfmValue& v) const {
   if (v.kind != DfmValue::Kind::Integer)

@@ -164,8 +164,6 @@ class TRegIniFile {
   explicit TRegIniFile(std::string fileName);
   TRegIniFile(std::string fileName, std::shared_ptr<RegistryService> registry);
 
-  const std::string& FileName() const { return fileName_; }
-
   // A missing value yields the fallback. A number read as a string gives its decimal text.
   std::string ReadString(const std::string& section, const std::string& ident,
                          const std::string& fallback);

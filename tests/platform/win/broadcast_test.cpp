@@ -77,12 +77,17 @@ class BroadcastTest : public ::testing::Test {
   HWND Listening(const std::string& name,
                  std::function<LRESULT(UINT, WPARAM, LPARAM)> answer = nullptr) {
     const HWND window = CreateWindowHandle([=, this](UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+      // Appended piece by piece: a literal put in front of a temporary string (" " + text)
+      // makes GCC 12 at -O3 see an overlapping copy that cannot happen (-Wrestrict).
       std::string entry = name + " " + std::to_string(msg) + " " + std::to_string(w);
-      if (msg == WM_DEVICECHANGE) {
-        const auto record = DevBroadcastDevnodeOf(l);
-        entry += record ? " node " + std::to_string(record->dbcd_devnode) : " no node";
+      if (msg != WM_DEVICECHANGE) {
+        entry += ' ';
+        entry += std::to_string(l);
+      } else if (const auto record = DevBroadcastDevnodeOf(l)) {
+        entry += " node ";
+        entry += std::to_string(record->dbcd_devnode);
       } else {
-        entry += " " + std::to_string(l);
+        entry += " no node";
       }
       log_.push_back(entry);
       return answer ? answer(msg, w, l) : TRUE;

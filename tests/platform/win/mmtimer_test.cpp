@@ -28,7 +28,8 @@ TEST(VirtualTimersTest, PeriodicAndOneShotTimersFireOnTheVirtualClock) {
   ASSERT_NE(poll, tick);
   timers.Advance(120);
   using Fire = std::pair<UINT, std::uint64_t>;
-  EXPECT_EQ(fired, (std::vector<Fire>{{tick, 40}, {once, 50}, {tick, 80}, {poll, 100}, {tick, 120}}));
+  EXPECT_EQ(fired,
+            (std::vector<Fire>{{tick, 40}, {once, 50}, {tick, 80}, {poll, 100}, {tick, 120}}));
   EXPECT_EQ(timers.Now(), 120u);
   EXPECT_FALSE(timers.IsActive(once));
   EXPECT_EQ(timers.KillEvent(once), MMSYSERR_INVALPARAM);

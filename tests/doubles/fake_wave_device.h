@@ -1,11 +1,13 @@
 // Wave devices a test installs beside (or instead of) the simulated card: any maker, product
 // and name, recording the opens they receive, answering MIX_GET_DEVNODE with a set node, and
-// optionally refusing opens or closes.
+// optionally refusing opens or closes. Shared by the tests and the fuzz targets, so it needs
+// nothing but the platform (no GoogleTest).
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/bytes.h"
@@ -72,6 +74,7 @@ class FakeWaveDevice : public win::WaveDevice {
              std::shared_ptr<int> closeFailures)
         : log_(std::move(log)), devNode_(devNode), closeFailures_(std::move(closeFailures)) {}
     win::DWORD Message(win::UINT message, win::DWORD_PTR p1, win::DWORD_PTR) override {
+      // MIX_GET_DEVNODE, written out as the driver's interface defines it.
       if (message != win::DRV_USER + 17) return win::MMSYSERR_NOTSUPPORTED;
       std::array<win::BYTE, 4> bytes{};
       win::PutLE32(bytes, 0, devNode_);
