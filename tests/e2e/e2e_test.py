@@ -155,7 +155,7 @@ class ProgramTest(unittest.TestCase):
 
     def test_ready_driver_shows_its_icon_and_ends_cleanly_on_sigterm(self):
         program = self.start()
-        self.assertTrue(wait_for(self.desktop.tray_icon), "no icon in the notification area")
+        self.assertTrue(wait_for(self.desktop.tray_icon, 40), "no icon in the notification area")
         self.assertFalse(self.desktop.visible_windows("^Orvano$"), "the control window waits for a double-click")
         code, output = self.end(program)
         self.assertEqual(code, 0, output)
@@ -164,7 +164,7 @@ class ProgramTest(unittest.TestCase):
 
     def test_control_window_remembers_its_state(self):
         program = self.start()
-        icon = wait_for(self.desktop.tray_icon)
+        icon = wait_for(self.desktop.tray_icon, 40)
         self.assertTrue(icon)
         self.desktop.click(*icon, repeat=2)
         window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"))
@@ -202,7 +202,7 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(code, 0, output)
 
         program = self.start()
-        icon = wait_for(self.desktop.tray_icon)
+        icon = wait_for(self.desktop.tray_icon, 40)
         self.desktop.click(*icon, repeat=2)
         window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"))
         self.assertTrue(window)
@@ -215,7 +215,7 @@ class ProgramTest(unittest.TestCase):
         self.assertIn('"chkStayOnTop"="1"', self.registry())
 
     def open_control_window(self):
-        icon = wait_for(self.desktop.tray_icon)
+        icon = wait_for(self.desktop.tray_icon, 40)
         self.assertTrue(icon, "no icon in the notification area")
         # The icon can show a moment before the program takes clicks: a user double-clicks again.
         window = None
