@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/win/broadcast.h"
 #include "platform/win/bytes.h"
@@ -186,14 +191,14 @@ TEST_F(MixerTest, LevelsFollowMeteringGainVolumeAndMute) {
   ASSERT_EQ(waveInMessage(in, MIX_IN_METER_START, 0, 0), 0u);
   ASSERT_EQ(waveInMessage(in, MIX_IN_SET_GAIN, 0x40008000, 0), 0u);  // left unity, right half
   const auto [left, right] = read(MIX_IN_GET_LEVELS, in, true);
-  EXPECT_EQ(left, ToLevel(SourceEnvelope(2, 1234)));
-  EXPECT_EQ(right, ToLevel(SourceEnvelope(3, 1234) * 0.5));
+  EXPECT_EQ(left, ToLevel(SourceSignal(TestSignal::Programme, 2, 1234)));
+  EXPECT_EQ(right, ToLevel(SourceSignal(TestSignal::Programme, 3, 1234) * 0.5));
   ASSERT_EQ(waveInMessage(in, MIX_IN_SET_MUTE, 0x0000FFFF, 0), 0u);
   EXPECT_EQ(read(MIX_IN_GET_LEVELS, in, true).first, 0);
   kernel().Advance(500);
   EXPECT_NE(read(MIX_IN_GET_LEVELS, in, true).second, right);  // the signal moves on
 
-  const win::HWAVEOUT out = OpenOut(0, 1);
+  const win::HWAVEOUT out = OpenOut(0, 0);  // a pair that plays something
   ASSERT_EQ(waveOutMessage(out, MIX_OUT_METER_START, 0, 0), 0u);
   const auto full = read(MIX_OUT_GET_LEVELS, out, false);
   EXPECT_GT(full.first, 0);
@@ -380,6 +385,136 @@ TEST_F(MixerTest, TrafficLogHasOneLinePerMixerMessage) {
   EXPECT_EQ(lines[1], "waveInMessage handle " + std::string(lines[1].substr(21, 10)) +
                           " (card 0, pair 0) MIX_IN_SET_GAIN dwParam1=0x1F006400 "
                           "dwParam2=0x00000000 -> 0");
+}
+
+// Whoever debugs the program reads in the log what it asked and what it was answered: every
+// mixer message, whatever its outcome, with both parameters as passed and the result.
+TEST_F(MixerTest, TrafficLogShowsEveryMixerMessageWithItsParametersAndResult) {
+  const auto logPath = stateDir() / "traffic.log";
+  SimSettings settings;
+  settings.logPath = logPath.string();
+  settings.signal = TestSignal::FullScale;
+  InstallDriver(settings);
+  const win::HWAVEIN in = OpenIn(0, 1);
+  const win::HWAVEOUT out = OpenOut(0, 0);
+  const win::HWAVEOUT removed = OpenOut(1, 2);
+  Block16 word(4), levels(8), tiny(2), record(MixNotifyRecord::kSize);
+  const win::HWND window =
+      win::CreateWindowHandle([](UINT, win::WPARAM, win::LPARAM) -> win::LRESULT { return 0; });
+  MixNotifyRecord volume;
+  volume.eventMask = kEventVolumeChanged;
+  volume.window16 = win::WOWHandle16(window, win::WOW_TYPE_HWND);
+  volume.message = UM_VOLUMECHANGED;
+  volume.lParam = 0x00000000;
+  const auto bytes = volume.Encode();
+  std::copy(bytes.begin(), bytes.end(), record.flat());
+  auto hex = [](unsigned long long value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*llX", digits, value);
+    return std::string(text);
+  };
+  auto at = [](DWORD address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "$%08X", address);
+    return std::string(text);
+  };
+
+  struct Case {
+    bool input;
+    DWORD handle;
+    UINT message;
+    win::DWORD_PTR p1;
+    win::DWORD_PTR p2;
+    std::string expected;  // the line from the card and pair on
+    std::function<void()> before;
+  };
+  const std::string w = hex(word.address(), 8);
+  const Case cases[] = {
+      {true, in, MIX_IN_SET_GAIN, 0x80008000, 0,
+       "(card 0, pair 1) MIX_IN_SET_GAIN dwParam1=0x80008000 dwParam2=0x00000000 -> 0", nullptr},
+      {true, in, MIX_IN_GET_GAIN, word.address(), 0,
+       "(card 0, pair 1) MIX_IN_GET_GAIN dwParam1=" + w +
+           " dwParam2=0x00000000 -> 0, block = 0x80008000",
+       nullptr},
+      {true, in, MIX_IN_METER_START, 0, 0,
+       "(card 0, pair 1) MIX_IN_METER_START dwParam1=0x00000000 dwParam2=0x00000000 -> 0", nullptr},
+      {true, in, MIX_IN_GET_LEVELS, levels.address(), 0,
+       "(card 0, pair 1) MIX_IN_GET_LEVELS dwParam1=" + hex(levels.address(), 8) +
+           " dwParam2=0x00000000 -> 0, levels 32767 32767",
+       nullptr},
+      {true, in, MIX_IN_METER_STOP, 0, 0xABCDEF0123,
+       "(card 0, pair 1) MIX_IN_METER_STOP dwParam1=0x00000000 dwParam2=0x000000ABCDEF0123 -> 0",
+       nullptr},
+      {true, in, MIX_IN_SET_MUTE, 0x100000000, 0,
+       "(card 0, pair 1) MIX_IN_SET_MUTE dwParam1=0x0000000100000000 dwParam2=0x00000000 -> 11 "
+       "MMSYSERR_INVALPARAM (dwParam1 wider than 32 bits)",
+       nullptr},
+      {false, out, MIX_OUT_NOTIFY_ADD, record.address(), 0,
+       "(card 0, pair 0) MIX_OUT_NOTIFY_ADD dwParam1=" + hex(record.address(), 8) +
+           " dwParam2=0x00000000 -> 0, mask 0x0100 window " + hex(volume.window16, 4) +
+           " message 0x0468 lParam 0x00000000",
+       nullptr},
+      {false, out, WODM_SETVOLUME, 0x80008000, 0,
+       "(card 0, pair 0) WODM_SETVOLUME dwParam1=0x80008000 dwParam2=0x00000000 -> 0, posts 1 "
+       "notification(s)",
+       nullptr},
+      {false, out, WODM_GETVOLUME, tiny.address(), 0,
+       "(card 0, pair 0) WODM_GETVOLUME dwParam1=" + hex(tiny.address(), 8) +
+           " dwParam2=0x00000000 -> 11 MMSYSERR_INVALPARAM (block " + at(tiny.address()) +
+           " too small or gone)",
+       nullptr},
+      {false, out, MIX_OUT_SET_MONITOR, 0x00040000, 0,
+       "(card 0, pair 0) MIX_OUT_SET_MONITOR dwParam1=0x00040000 dwParam2=0x00000000 -> 11 "
+       "MMSYSERR_INVALPARAM (the route names no input pair of the card)",
+       nullptr},
+      {false, out, MIX_OUT_NOTIFY_REMOVE, word.address(), 0,
+       "(card 0, pair 0) MIX_OUT_NOTIFY_REMOVE dwParam1=" + w +
+           " dwParam2=0x00000000 -> 11 MMSYSERR_INVALPARAM (no record registered at " +
+           at(word.address()) + ")",
+       nullptr},
+      {false, out, MIX_IN_SET_GAIN, 0, 0,
+       "(card 0, pair 0) MIX_IN_SET_GAIN dwParam1=0x00000000 dwParam2=0x00000000 -> 8 "
+       "MMSYSERR_NOTSUPPORTED (not a message of a waveOut handle)",
+       nullptr},
+      {false, out, win::DRV_USER + 99, 0, 0,
+       "(card 0, pair 0) 0x4063 dwParam1=0x00000000 dwParam2=0x00000000 -> 8 "
+       "MMSYSERR_NOTSUPPORTED (not a message of a waveOut handle)",
+       nullptr},
+      {false, out, MIX_OUT_METER_START, 0, 0,
+       "(card 0, pair 0) MIX_OUT_METER_START dwParam1=0x00000000 dwParam2=0x00000000 -> 1 "
+       "MMSYSERR_ERROR (injected failure)",
+       [this] { driver().FailMixerMessage(1); }},
+      {false, removed, MIX_OUT_METER_START, 0, 0,
+       "(card 1, pair 2) MIX_OUT_METER_START dwParam1=0x00000000 dwParam2=0x00000000 -> 6 "
+       "MMSYSERR_NODRIVER (card removed)",
+       [this] {
+         driver().SetRemovalAnnouncer([](const RemovalNotice&) { return true; });
+         ASSERT_TRUE(driver().AnnounceRemoval(1));
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    if (c.input) {
+      waveInMessage(c.handle, c.message, c.p1, c.p2);
+    } else {
+      waveOutMessage(c.handle, c.message, c.p1, c.p2);
+    }
+  }
+
+  std::ifstream file(logPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    if (line.find("Message handle ") != std::string::npos) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string start =
+        std::string(c.input ? "waveIn" : "waveOut") + "Message handle " + hex(c.handle, 8) + " ";
+    EXPECT_EQ(lines[i].substr(0, start.size()), start);
+    EXPECT_EQ(lines[i].substr(std::min(start.size(), lines[i].size())), c.expected);
+  }
+  win::DestroyWindowHandle(window);
 }
 
 }  // namespace
