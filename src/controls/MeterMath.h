@@ -11,21 +11,36 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <type_traits>
 
 namespace controls {
 
 // ---------------------------------------------------------------- rounding and clamping
 
-// Halves to the even neighbour, exactly as std::nearbyint under the default rounding mode, but
-// usable at compile time. x must be finite and lie within +-2^62 (every caller's does: ratios of
-// int quantities).
-constexpr long long RoundHalfEven(double x) {
-  long long below = static_cast<long long>(x);             // truncated toward zero
-  if (static_cast<double>(below) > x) --below;             // now the floor
-  const double fraction = x - static_cast<double>(below);  // exact for doubles in this range
+namespace detail {
+
+// Halves to the even neighbour in plain steps, for constant evaluation. x must be finite and lie
+// within +-2^62.
+constexpr long long RoundHalfEvenInSteps(double x) {
+  long long below = static_cast<long long>(x);  // truncated toward zero
+  if (static_cast<double>(below) > x) --below;  // now the floor
+  // Exact, except just below zero, where its rounding cannot change which neighbour is nearer.
+  const double fraction = x - static_cast<double>(below);
   if (fraction > 0.5) return below + 1;
   if (fraction < 0.5) return below;
   return below % 2 == 0 ? below : below + 1;
+}
+
+}  // namespace detail
+
+// Halves to the even neighbour. At run time the processor rounds (its default mode does exactly
+// this, without the branches that would cost the meters on every level write); at compile time
+// the same result comes in steps. x must be finite and lie within +-2^62 (every caller's does:
+// ratios of int quantities).
+constexpr long long RoundHalfEven(double x) {
+  if (std::is_constant_evaluated()) return detail::RoundHalfEvenInSteps(x);
+  return static_cast<long long>(std::nearbyint(x));
 }
 
 // A wide intermediate brought back into the int range, so that extreme geometry saturates

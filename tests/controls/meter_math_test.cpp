@@ -34,6 +34,10 @@ int MeterLed(int level) {
 static_assert(RoundHalfEven(2.5) == 2);
 static_assert(RoundHalfEven(3.5) == 4);
 static_assert(RoundHalfEven(97.5) == 98);
+// The mixer fader's worked example, at compile time.
+static_assert(FaderTravel(kFaderHeight, kMoveRestriction) == 100);
+static_assert(FaderPosition(FaderOffsetRatio(50, 100), kGainMin, kGainMax) == 98);
+static_assert(FaderKnobTop(0, kFaderHeight, kKnobHeight, 0, kMoveRestriction) == 93);
 
 TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbourAndEverythingElseToTheNearest) {
   struct Case {
@@ -61,13 +65,15 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbourAndEverythingElseToTheNearest)
       {2147483647.0, 2147483647},
       {-2147483648.5, -2147483648},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(RoundHalfEven(c.x), c.rounded) << c.x;
+    EXPECT_EQ(detail::RoundHalfEvenInSteps(c.x), c.rounded) << c.x;
+  }
 }
 
-// The controls once rounded with the processor; the compile-time rounding must agree with it
-// wherever the callers' values lie.
-TEST(RoundHalfEvenTest, AgreesWithTheProcessorsRounding) {
+// At compile time the rounding is done in steps; it must agree with the processor's wherever
+// the callers' values lie.
+TEST(RoundHalfEvenTest, TheCompileTimeStepsAgreeWithTheProcessorsRounding) {
   ASSERT_EQ(std::fegetround(), FE_TONEAREST);
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> wide(-3e9, 3e9);
@@ -77,7 +83,7 @@ TEST(RoundHalfEvenTest, AgreesWithTheProcessorsRounding) {
     const double values[] = {wide(random), halves(random) / 2.0, unit(random) * 164,
                              std::nextafter(halves(random) / 2.0, 0.0)};
     for (const double x : values)
-      ASSERT_EQ(RoundHalfEven(x), static_cast<long long>(std::nearbyint(x))) << x;
+      ASSERT_EQ(detail::RoundHalfEvenInSteps(x), static_cast<long long>(std::nearbyint(x))) << x;
   }
 }
 
