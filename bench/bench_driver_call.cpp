@@ -4,36 +4,22 @@
 // sleeping a millisecond per look, so what is measured is the path itself: the runner's thread
 // start, the simulated driver's work and the 16-bit memory traffic.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/win/shell.h"
-#include "platform/win/wave.h"
 #include "platform/win/wow16.h"
 #include "sim/driver.h"
+#include "support/services_scope.h"
 
 namespace {
 
 void BM_GetconfigRoundTrip(benchmark::State& state) {
-  auto memory = std::make_shared<win::Wow16Memory>();
-  auto shell = std::make_shared<win::ShellService>();
-  win::SetWow16Memory(memory);
-  win::SetShellService(shell);
-  win::SetWaveService(std::make_shared<win::WaveService>());
-  const auto stateDir =
-      std::filesystem::temp_directory_path() / ("orvano-sim-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(stateDir);
-  std::ostringstream errors;
-  auto driver = std::make_shared<sim::Driver>(sim::SimSettings{}, stateDir, errors);
-  driver->Install();
+  testsupport::ServicesScope machine(testsupport::ServicesOptions().WithDriver());
 
   std::array<win::BYTE, sim::kDriverConfigRecordSize> record{};
   char line[96];
@@ -56,24 +42,17 @@ void BM_GetconfigRoundTrip(benchmark::State& state) {
     benchmark::DoNotOptimize(record);
   }
 
-  shell->StopRuns(std::chrono::seconds(10));
-  driver->Uninstall();
-  win::SetWow16Memory(nullptr);
-  win::SetShellService(nullptr);
-  win::SetWaveService(nullptr);
-  std::filesystem::remove_all(stateDir);
-  if (!errors.str().empty()) state.SkipWithError(errors.str().c_str());
+  if (!machine.StopRuns()) state.SkipWithError("a run of the driver did not end");
+  const std::string errors = machine.simErrors().str();
+  if (!errors.empty()) state.SkipWithError(errors.c_str());
 }
 BENCHMARK(BM_GetconfigRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The runner alone, for comparison: an entry that only stores the done flag. What the full
 // round trip costs beyond this is the simulator's work and the record's copies.
 void BM_RunnerStartOnly(benchmark::State& state) {
-  auto memory = std::make_shared<win::Wow16Memory>();
-  auto shell = std::make_shared<win::ShellService>();
-  win::SetWow16Memory(memory);
-  win::SetShellService(shell);
-  shell->RegisterEntry("empty.DLL", "Done", [](const win::DllRun& run) {
+  testsupport::ServicesScope machine;
+  machine.shell().RegisterEntry("empty.DLL", "Done", [](const win::DllRun& run) {
     win::WOWStoreRelease32(static_cast<win::DWORD>(std::stoul(run.commandLine, nullptr, 16)), 1);
   });
   char line[64];
@@ -86,9 +65,7 @@ void BM_RunnerStartOnly(benchmark::State& state) {
       std::this_thread::yield();
     win::WOWGlobalUnlockFree16(flag);
   }
-  shell->StopRuns(std::chrono::seconds(10));
-  win::SetWow16Memory(nullptr);
-  win::SetShellService(nullptr);
+  if (!machine.StopRuns()) state.SkipWithError("a run did not end");
 }
 BENCHMARK(BM_RunnerStartOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,7 @@
 
 #include "controls/audioctl32.h"
 #include "platform/forms/forms.h"
-#include "platform/headless/headless.h"
+#include "support/headless_scope.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class MeterBank {
 // The meters' own work: mapping, switching LEDs, asking for repaints (the form is hidden, so no
 // paint is queued).
 void BM_Meters_WriteAndTick(benchmark::State& state) {
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   controls::RegisterAudioctl32();
   MeterBank bank(false);
   for (auto _ : state) {
@@ -78,7 +78,7 @@ BENCHMARK(BM_Meters_WriteAndTick);
 // The same on a shown form, with the repaints of the LEDs that changed delivered to the
 // headless backend's recording canvas.
 void BM_Meters_WriteTickAndPaint(benchmark::State& state) {
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   controls::RegisterAudioctl32();
   MeterBank bank(true);
   double repaints = 0;

@@ -11,7 +11,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/reader.h"
 #include "platform/forms/stdctrls.h"
-#include "platform/headless/headless.h"
+#include "support/headless_scope.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ class TFuzzForm : public TForm {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static headless::Environment* env = new headless::Environment();
+  // Fresh services, the headless backend and the application object, kept for the whole run.
+  static testsupport::HeadlessScope* env = new testsupport::HeadlessScope();
   (void)env;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto* form = new TFuzzForm(Application);

@@ -1,9 +1,9 @@
 #include "controls/audioctl32.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
+#include <cstddef>
 
+#include "controls/MeterMath.h"
 #include "platform/forms/classes.h"
 #include "platform/forms/forms.h"
 #include "platform/win/messages.h"
@@ -13,20 +13,6 @@ namespace controls {
 
 using forms::TComponent;
 using forms::TObject;
-
-namespace {
-
-// Rounds to the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4), as the
-// processor does under its default rounding mode. The callers keep x within the int range.
-int RoundEven(double x) {
-  return static_cast<int>(std::nearbyint(x));
-}
-
-int ClampToInt(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 // ================================================================ TSlider
 
@@ -77,12 +63,7 @@ void TSlider::SetMax(int value) {
 }
 
 void TSlider::SetPosition(int value) {
-  if (value < minimum_) {
-    value = minimum_;
-  } else if (value > maximum_) {
-    value = maximum_;
-  }
-  position_ = value;
+  position_ = ClampFaderPosition(value, minimum_, maximum_);
   ApplyRatio(PositionRatio());
 }
 
@@ -90,7 +71,7 @@ void TSlider::SetBtnHeight(int value) {
   knobHeight_ = value;
   if (knob_) knob_->SetHeight(value);
   travel_ = CalcTravel();
-  offset_ = RoundEven(travel_ * ratio_);
+  offset_ = FaderOffset(ratio_, travel_);
   MoveKnobToOffset();
   if (centreLine_) centreLine_->SetTop((knobHeight_ - 4) / 2);
 }
@@ -107,7 +88,7 @@ void TSlider::SetBtnWidth(int value) {
 void TSlider::SetMoveRestriction(int value) {
   moveRestriction_ = value;
   travel_ = CalcTravel();
-  offset_ = RoundEven(travel_ * ratio_);
+  offset_ = FaderOffset(ratio_, travel_);
   MoveKnobToOffset();
 }
 
@@ -115,12 +96,12 @@ void TSlider::ApplyRatio(double ratio) {
   // While a description is read, Min, Max and Position are only stored; placement at the end
   // brings the knob in line once.
   if (Loading()) return;
-  if (!(ratio >= 0.0 && ratio <= 1.0)) {
+  if (!IsFaderRatio(ratio)) {
     throw win::ERangeError("Wert für Position liegt außerhalb von Min und Max");
   }
   ratio_ = ratio;
-  position_ = RoundEven((static_cast<double>(maximum_) - minimum_) * ratio_ + minimum_);
-  offset_ = RoundEven(travel_ * ratio_);
+  position_ = FaderPosition(ratio_, minimum_, maximum_);
+  offset_ = FaderOffset(ratio_, travel_);
   MoveKnobToOffset();
   if (OnChange) OnChange(this);
 }
@@ -137,30 +118,23 @@ void TSlider::PlaceKnob() {
 }
 
 int TSlider::CalcTravel() const {
-  // A fader no taller than twice its move restriction has no travel: its knob stays at the
-  // lowest place and dragging keeps Position at Min (a negative travel would drive the knob
-  // below the groove and turn the drag clamp upside down).
-  const long long travel = static_cast<long long>(Height()) - 2LL * moveRestriction_;
-  return ClampToInt(std::max(0LL, travel));
+  return FaderTravel(Height(), moveRestriction_);
 }
 
 double TSlider::PositionRatio() const {
-  if (maximum_ == minimum_) return 0.0;
-  return (static_cast<double>(position_) - minimum_) / (static_cast<double>(maximum_) - minimum_);
+  return FaderPositionRatio(position_, minimum_, maximum_);
 }
 
 double TSlider::OffsetRatio() const {
-  if (travel_ <= 0) return 0.0;
-  return static_cast<double>(offset_) / travel_;
+  return FaderOffsetRatio(offset_, travel_);
 }
 
 int TSlider::KnobLeft() const {
-  return ClampToInt(static_cast<long long>(Width() / 2) + Left() - knobWidth_ / 2);
+  return FaderKnobLeft(Left(), Width(), knobWidth_);
 }
 
 int TSlider::KnobTop() const {
-  return ClampToInt(static_cast<long long>(Top()) + Height() - knobHeight_ / 2 - offset_ -
-                    moveRestriction_);
+  return FaderKnobTop(Top(), Height(), knobHeight_, offset_, moveRestriction_);
 }
 
 void TSlider::MoveKnobToOffset() {
@@ -182,8 +156,7 @@ void TSlider::KnobMouseMove(TObject*, forms::TShiftState, int, int Y) {
   if (!dragging_) return;
   // The knob follows the mouse pixel for pixel, so the anchor inside the knob stays valid for
   // the whole drag.
-  const long long moved = static_cast<long long>(Y) - dragAnchor_;
-  offset_ = ClampToInt(std::clamp<long long>(offset_ - moved, 0, travel_));
+  offset_ = FaderDragOffset(offset_, dragAnchor_, Y, travel_);
   ApplyRatio(OffsetRatio());
 }
 
@@ -194,7 +167,7 @@ void TSlider::KnobMouseUp(TObject*, forms::TMouseButton, forms::TShiftState, int
 void TSlider::SliderResize(TObject*) {
   SetWidth(4);
   travel_ = CalcTravel();
-  offset_ = RoundEven(travel_ * ratio_);
+  offset_ = FaderOffset(ratio_, travel_);
   MoveKnobToOffset();
 }
 
@@ -262,9 +235,8 @@ void TBarGraph::SetLevel(int level) {
   level_ = level;
   // Without a positive maximum or without LEDs there is no scale to light.
   if (levelMax_ <= 0 || count_ <= 0) return;
-  const double index = std::nearbyint(static_cast<double>(level) / levelMax_ * (count_ - 1));
-  if (index <= litIndex_) return;
-  const int top = static_cast<int>(index);  // level <= maximum keeps it within the LEDs
+  const int top = BarLedIndex(level, levelMax_, count_);  // level <= maximum: within the LEDs
+  if (top <= litIndex_) return;
   for (int i = litIndex_; i <= top; ++i)
     SwitchLumi(i, true);
   litIndex_ = top;
@@ -279,18 +251,14 @@ int TBarGraph::LevelMax() const {
 }
 
 void TBarGraph::CreateLumis() {
-  const int pitch = lumiHeight_ - 1;  // adjacent LEDs share their frame line
-  // LumiHeight below 2 leaves no pitch to stack LEDs by: such a bar graph gets none.
-  count_ = pitch >= 1 ? std::max(0, Height() / pitch) : 0;
-  int top = Height() - lumiHeight_ - 2;
+  count_ = LedCount(Height(), lumiHeight_);
   lumis_.reserve(static_cast<std::size_t>(count_));
   for (int i = 0; i < count_; ++i) {
     auto* lumi = new TLumi(this);
-    lumi->SetBounds(1, top, Width() - 3, lumiHeight_);
+    lumi->SetBounds(1, LedTop(Height(), lumiHeight_, i), Width() - 3, lumiHeight_);
     lumi->SetColorOn(lumiColor_);
     lumi->SetParent(this);
     lumis_.push_back(lumi);
-    top -= pitch;
   }
 }
 
@@ -327,18 +295,13 @@ void TBarGraph::SwitchLumi(int index, bool on) {
 }
 
 void TBarGraph::BarGraphResize(TObject*) {
-  const long long pitch = lumiHeight_ - 1LL;
-  const long long height = Height();
-  if (pitch < 1 || height >= (count_ + 1LL) * pitch + 2 || height < count_ * pitch + 2) {
+  if (LedsNeedRebuild(Height(), lumiHeight_, count_)) {
     FreeLumis();
     CreateLumis();
     SetOn(on_);
   } else {
-    int top = Height() - lumiHeight_ - 2;
-    for (int i = 0; i < ControlCount(); ++i) {
-      Controls(i)->SetTop(top);
-      top -= static_cast<int>(pitch);
-    }
+    for (int i = 0; i < ControlCount(); ++i)
+      Controls(i)->SetTop(LedTop(Height(), lumiHeight_, i));
   }
   for (int i = 0; i < ControlCount(); ++i)
     Controls(i)->SetWidth(Width() - 3);
@@ -378,7 +341,6 @@ TLevelMeter::TLevelMeter(TComponent* owner) : TBarGraph(owner) {
   ColorLumis();
   TBarGraph::SetLevelMax(kScaleSteps);
   SetLevelMax(32767);
-  scale_ = kScaleSteps / std::log10(26.0);
   timerInterval_ = 50;
   levelMaxHold_ = 2000;
   win::timeGetDevCaps(&timerCaps_, sizeof(timerCaps_));
@@ -425,7 +387,6 @@ void TLevelMeter::SetTimerInterval(std::uint16_t milliseconds) {
 
 void TLevelMeter::SetLevelMax(int value) {
   levelMax_ = value;
-  levelUnit_ = value / 25.0;
 }
 
 int TLevelMeter::LevelMax() const {
@@ -433,13 +394,7 @@ int TLevelMeter::LevelMax() const {
 }
 
 int TLevelMeter::ScaledLevel(int level) const {
-  if (level <= 0) return level;
-  // A level beyond full scale is the loudest, clipping signal: it lights the whole column
-  // rather than being dropped, which would show it as silence.
-  const int fullScale = TBarGraph::LevelMax();
-  if (levelUnit_ <= 0.0) return fullScale;  // no positive full scale: every level is beyond it
-  const double step = std::nearbyint(std::log10(level / levelUnit_ + 1.0) * scale_);
-  return step >= fullScale ? fullScale : static_cast<int>(step);
+  return MeterStep(level, levelMax_);
 }
 
 void TLevelMeter::SetLevel(int level) {
@@ -453,9 +408,7 @@ void TLevelMeter::SetLevel(int level) {
 }
 
 int TLevelMeter::HoldTicks() const {
-  // An interval of 0 counts as 1 ms, so a held peak still goes out in the end.
-  const unsigned interval = std::max<unsigned>(1u, timerInterval_);
-  return static_cast<int>(levelMaxHold_ / interval);
+  return controls::HoldTicks(levelMaxHold_, timerInterval_);
 }
 
 void TLevelMeter::CreateLumis() {
@@ -464,21 +417,19 @@ void TLevelMeter::CreateLumis() {
 }
 
 void TLevelMeter::ColorLumis() {
-  // Counted from the top: red, then orange, then green. Negative counts count as none; counts
-  // above the number of LEDs colour what there is.
-  const long long red = std::max(0, numLumisRed_);
-  const long long orange = std::max(0, numLumisOrange_);
-  const int top = count_ - 1;
-  for (int i = 0; i <= top; ++i) {
+  for (int i = 0; i < count_; ++i) {
     TLumi* lumi = Lumi(i);
     if (!lumi) continue;
-    const long long fromTop = top - i;
-    if (fromTop < red) {
-      lumi->SetColorOn(kLumiRed);
-    } else if (fromTop < red + orange) {
-      lumi->SetColorOn(kLumiOrange);
-    } else {
-      lumi->SetColorOn(kLumiGreen);
+    switch (LedBandOf(i, count_, numLumisRed_, numLumisOrange_)) {
+      case LedBand::Red:
+        lumi->SetColorOn(kLumiRed);
+        break;
+      case LedBand::Orange:
+        lumi->SetColorOn(kLumiOrange);
+        break;
+      case LedBand::Green:
+        lumi->SetColorOn(kLumiGreen);
+        break;
     }
   }
 }

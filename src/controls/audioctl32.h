@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/MeterMath.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
@@ -208,7 +209,7 @@ class TLevelMeter : public TBarGraph {
   std::string ClassName() const override { return "TLevelMeter"; }
 
   // Full scale of the bar graph inside a meter: the top of the logarithmic scale.
-  static constexpr int kScaleSteps = 511;
+  static constexpr int kScaleSteps = kMeterSteps;
 
   int NumLumisRed() const { return numLumisRed_; }
   void SetNumLumisRed(int value);
@@ -228,7 +229,7 @@ class TLevelMeter : public TBarGraph {
   int LevelMax() const override;
   void CreateLumis() override;
 
-  // The step on the 0..511 scale that a raw level maps to: logarithmic, clamped to full scale.
+  // The step on the 0..511 scale that a raw level maps to (MeterStep with this LevelMax).
   int ScaledLevel(int level) const;
 
   // One decay and hold step.
@@ -250,8 +251,6 @@ class TLevelMeter : public TBarGraph {
   int levelMax_ = 32767;
   std::uint16_t levelMaxHold_ = 2000;
   int level_ = 0;
-  double scale_ = 0.0;
-  double levelUnit_ = 0.0;
   win::TIMECAPS timerCaps_;
   win::UINT timerId_ = 0;
   int peakIndex_ = 0;

@@ -34,6 +34,37 @@ const char* DirectionName(WaveDirection direction) {
   return direction == WaveDirection::In ? "waveIn" : "waveOut";
 }
 
+// A message parameter as the program passed it: shown whole when it is wider than the 32 bits
+// the driver takes, since that is then the fault being reported.
+std::string Parameter(win::DWORD_PTR value) {
+  if (value <= 0xFFFFFFFFu) return Hex(static_cast<DWORD>(value));
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// A mixer message's result: the number the program sees, and the name of a failure.
+std::string ResultText(DWORD result) {
+  const char* name = nullptr;
+  switch (result) {
+    case win::MMSYSERR_ERROR:
+      name = "MMSYSERR_ERROR";
+      break;
+    case win::MMSYSERR_NODRIVER:
+      name = "MMSYSERR_NODRIVER";
+      break;
+    case win::MMSYSERR_NOTSUPPORTED:
+      name = "MMSYSERR_NOTSUPPORTED";
+      break;
+    case win::MMSYSERR_INVALPARAM:
+      name = "MMSYSERR_INVALPARAM";
+      break;
+    default:
+      break;
+  }
+  return std::to_string(result) + (name ? std::string(" ") + name : "");
+}
+
 constexpr DWORD kDriverVersion = 0x0400;
 constexpr char kControlTag[4] = {'C', 'T', 'R', 'L'};
 
@@ -164,7 +195,7 @@ Driver::Driver(SimSettings settings, std::filesystem::path stateDirectory, std::
       states_(settings_.EffectiveStates()),
       failMixerMessageAt_(settings_.failMixerMessage) {
   for (int card = 0; card < settings_.cards; ++card)
-    cards_.emplace_back(card, CardDevNode(card));
+    cards_.emplace_back(card, CardDevNode(card), settings_.signal);
   removed_.assign(cards_.size(), false);
 }
 
@@ -387,10 +418,12 @@ DWORD Driver::MixerMessage(const Endpoint& endpoint, DWORD handle, UINT message,
       detail = " (card removed)";
     } else if (p1 > 0xFFFFFFFFu) {
       result = win::MMSYSERR_INVALPARAM;
+      detail = " (dwParam1 wider than 32 bits)";
     } else {
       result = HandleMixerMessage(endpoint, handle, message, static_cast<DWORD>(p1), detail, posts);
     }
   }
+  if (!posts.empty()) detail += ", posts " + std::to_string(posts.size()) + " notification(s)";
   {
     std::lock_guard lock(mutex_);
     // Bounded, so that a long run does not grow without end.
@@ -400,8 +433,8 @@ DWORD Driver::MixerMessage(const Endpoint& endpoint, DWORD handle, UINT message,
   }
   log_.Write(std::string(DirectionName(endpoint.direction)) + "Message handle " + Hex(handle) +
              " (card " + std::to_string(endpoint.card) + ", pair " + std::to_string(endpoint.pair) +
-             ") " + MixerMessageName(message) + " dwParam1=" + Hex(static_cast<DWORD>(p1)) +
-             " dwParam2=" + Hex(static_cast<DWORD>(p2)) + " -> " + std::to_string(result) + detail);
+             ") " + MixerMessageName(message) + " dwParam1=" + Parameter(p1) +
+             " dwParam2=" + Parameter(p2) + " -> " + ResultText(result) + detail);
   Post(posts);
   return result;
 }
@@ -435,8 +468,13 @@ DWORD Driver::HandleMixerMessage(const Endpoint& endpoint, DWORD handle, UINT me
     return win::MMSYSERR_NOERROR;
   };
   auto notifyRemove = [&]() -> DWORD {
-    return card.RemoveRegistration(endpoint.direction, p1) ? win::MMSYSERR_NOERROR
-                                                           : win::MMSYSERR_INVALPARAM;
+    if (card.RemoveRegistration(endpoint.direction, p1)) return win::MMSYSERR_NOERROR;
+    detail = " (no record registered at " + Address('$', p1) + ")";
+    return win::MMSYSERR_INVALPARAM;
+  };
+  auto unsupported = [&]() -> DWORD {
+    detail = std::string(" (not a message of a ") + DirectionName(endpoint.direction) + " handle)";
+    return win::MMSYSERR_NOTSUPPORTED;
   };
   const std::uint32_t now = win::GetTickCount();
 
@@ -463,8 +501,9 @@ DWORD Driver::HandleMixerMessage(const Endpoint& endpoint, DWORD handle, UINT me
       case MIX_OUT_GET_MONITOR:
         return answer(WriteDword(p1, card.MonitorRoute(pair)), card.MonitorRoute(pair));
       case MIX_OUT_SET_MONITOR:
-        return card.SetMonitorRoute(pair, p1, posts) ? win::MMSYSERR_NOERROR
-                                                     : win::MMSYSERR_INVALPARAM;
+        if (card.SetMonitorRoute(pair, p1, posts)) return win::MMSYSERR_NOERROR;
+        detail = " (the route names no input pair of the card)";
+        return win::MMSYSERR_INVALPARAM;
       case MIX_OUT_NOTIFY_ADD:
         return notifyAdd();
       case MIX_OUT_NOTIFY_REMOVE:
@@ -472,7 +511,7 @@ DWORD Driver::HandleMixerMessage(const Endpoint& endpoint, DWORD handle, UINT me
       case MIX_GET_DEVNODE:
         return answer(WriteDword(p1, card.DevNode()), card.DevNode());
       default:
-        return win::MMSYSERR_NOTSUPPORTED;
+        return unsupported();
     }
   }
   switch (message) {
@@ -499,7 +538,7 @@ DWORD Driver::HandleMixerMessage(const Endpoint& endpoint, DWORD handle, UINT me
     case MIX_IN_NOTIFY_REMOVE:
       return notifyRemove();
     default:
-      return win::MMSYSERR_NOTSUPPORTED;
+      return unsupported();
   }
 }
 

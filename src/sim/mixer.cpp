@@ -9,10 +9,8 @@ namespace {
 
 constexpr double kUnityGain = 0x8000;
 constexpr double kFullVolume = 0xFFFF;
-// Share of the playback signal in an output that also carries a monitored input.
-constexpr double kPlaybackShare = 0.6;
-// Sources of the signal generator: inputs first, then the playback of the outputs.
-constexpr int kPlaybackSourceBase = kMaxCards * kChannelsPerCard;
+static_assert(kPlaybackSourceBase == kMaxCards * kChannelsPerCard,
+              "the playback sources follow the inputs of every card");
 
 DWORD Stereo(WORD left, WORD right) {
   return static_cast<DWORD>(left) | (static_cast<DWORD>(right) << 16);
@@ -23,7 +21,8 @@ WORD MuteWord(bool muted) {
 
 }  // namespace
 
-CardMixer::CardMixer(int card, DWORD devNode) : card_(card), devNode_(devNode) {
+CardMixer::CardMixer(int card, DWORD devNode, TestSignal signal)
+    : card_(card), devNode_(devNode), signal_(signal) {
   gain_.fill(kDefaultGain);
   volume_.fill(kDefaultVolume);
   route_.fill(kNoMonitoring);
@@ -106,14 +105,16 @@ int CardMixer::MonitoredInput(int outputPair) const {
 
 double CardMixer::InputSignal(int channel, std::uint32_t timeMs) const {
   if (inMute_.at(channel)) return 0.0;
-  return SourceEnvelope(card_ * kChannelsPerCard + channel, timeMs) * gain_.at(channel) /
+  return SourceSignal(signal_, card_ * kChannelsPerCard + channel, timeMs) * gain_.at(channel) /
          kUnityGain;
 }
 
+// The playback and the monitored input mixed, then the volume: a full-scale playback with a
+// monitored input clips.
 double CardMixer::OutputSignal(int channel, std::uint32_t timeMs) const {
   if (outMute_.at(channel)) return 0.0;
-  double signal = kPlaybackShare *
-                  SourceEnvelope(kPlaybackSourceBase + card_ * kChannelsPerCard + channel, timeMs);
+  double signal =
+      SourceSignal(signal_, kPlaybackSourceBase + card_ * kChannelsPerCard + channel, timeMs);
   const int input = MonitoredInput(channel / 2);
   if (input >= 0) signal += InputSignal(2 * input + channel % 2, timeMs);
   return signal * volume_.at(channel) / kFullVolume;

@@ -12,6 +12,7 @@
 #include "platform/win/types.h"
 #include "platform/win/wave.h"
 #include "sim/records.h"
+#include "sim/signal.h"
 
 namespace sim {
 
@@ -42,7 +43,8 @@ class CardMixer {
   static constexpr WORD kDefaultGain = 0x6400;
   static constexpr WORD kDefaultVolume = 0xFFFF;
 
-  CardMixer(int card, DWORD devNode);
+  // The sources of the card carry `signal`.
+  CardMixer(int card, DWORD devNode, TestSignal signal = TestSignal::Programme);
 
   int Card() const { return card_; }
   DWORD DevNode() const { return devNode_; }
@@ -102,6 +104,7 @@ class CardMixer {
 
   int card_;
   DWORD devNode_;
+  TestSignal signal_;
   std::array<WORD, kChannelsPerCard> gain_;
   std::array<WORD, kChannelsPerCard> volume_;
   std::array<bool, kChannelsPerCard> inMute_{};

@@ -156,6 +156,14 @@ SimSettings ReadSettings(const SettingLookup& environment,
       complain("ORVANO_SIM_FAIL_ALLOCATION", *v, "an allocation number");
     }
   }
+  if (auto v = lookup("ORVANO_SIM_SIGNAL"); v && !Trim(*v).empty()) {
+    if (auto signal = ParseTestSignal(*v)) {
+      s.signal = *signal;
+    } else {
+      const std::string names = "one of " + TestSignalNames();
+      complain("ORVANO_SIM_SIGNAL", *v, names.c_str());
+    }
+  }
   return s;
 }
 

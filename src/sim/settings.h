@@ -10,6 +10,8 @@
 //   ORVANO_SIM_REFUSE_RECONFIG     1: "reconfigurable" answers 0
 //   ORVANO_SIM_FAIL_MIXER_MESSAGE  n: the n-th mixer message fails (MMSYSERR_ERROR)
 //   ORVANO_SIM_FAIL_ALLOCATION     n: the n-th 16-bit allocation after installation fails
+//   ORVANO_SIM_SIGNAL              what the channels carry: programme (default), silence, full,
+//                                  impulse or sine (see signal.h)
 //
 // A value that cannot be used is reported on standard error and the default is taken.
 #pragma once
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "sim/records.h"
+#include "sim/signal.h"
 
 namespace sim {
 
@@ -35,6 +38,7 @@ struct SimSettings {
   bool refuseReconfiguration = false;
   std::uint64_t failMixerMessage = 0;  // 0: none
   std::uint64_t failAllocation = 0;    // 0: none
+  TestSignal signal = TestSignal::Programme;
 
   CardStates EffectiveStates() const;
 };

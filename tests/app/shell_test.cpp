@@ -40,7 +40,7 @@ class ShellTest : public testing::AppTest {
   void CreateWindows(int cards) {
     sim::SimSettings settings;
     settings.cards = cards;
-    Install(settings);
+    InstallDriver(settings);
     forms::Application->CreateForm(frmMain);
     forms::Application->CreateForm(MixControlWnd);
     forms::Application->CreateForm(AboutBox);
@@ -48,7 +48,7 @@ class ShellTest : public testing::AppTest {
   // The words of the configuration commands sent so far.
   std::vector<std::string> Commands() {
     std::vector<std::string> words;
-    for (const auto& launch : shell->Launches()) {
+    for (const auto& launch : shell().Launches()) {
       const auto start = launch.parameters.find(' ') + 1;
       words.push_back(launch.parameters.substr(start, launch.parameters.find(' ', start) - start));
     }
@@ -91,12 +91,12 @@ TEST_F(ShellTest, RemovalQueriesOfOurCardsHandTheConfigurationBackAndEnd) {
     SCOPED_TRACE(c.name);
     CreateWindows(c.cards);
     QuitFlag = false;
-    env.boxes().boxes.clear();
-    shell->ClearLaunches();
+    boxes().boxes.clear();
+    shell().ClearLaunches();
     // What the driver holds before, and the whole record the program hands back.
-    const sim::ConfigRecord held = driver->Config();
+    const sim::ConfigRecord held = driver().Config();
     std::vector<std::uint8_t> sent;
-    shell->SetLaunchFault([&](const win::ShellLaunch& launch) -> win::HINSTANCE {
+    shell().SetLaunchFault([&](const win::ShellLaunch& launch) -> win::HINSTANCE {
       if (launch.parameters.find(" setconfig ") != std::string::npos) {
         const auto at = launch.parameters.find('$');
         const auto block =
@@ -123,14 +123,13 @@ TEST_F(ShellTest, RemovalQueriesOfOurCardsHandTheConfigurationBackAndEnd) {
       EXPECT_TRUE(Commands().empty());
       EXPECT_NE(MixControlWnd, nullptr);
     }
-    shell->SetLaunchFault(nullptr);
+    shell().SetLaunchFault(nullptr);
     while (!forms::Application->Forms().empty())
       forms::TComponent::Free(forms::Application->Forms().back());
     frmMain = nullptr;
     MixControlWnd = nullptr;
     AboutBox = nullptr;
-    driver->Uninstall();
-    driver.reset();
+    UninstallDriver();
   }
 }
 
@@ -150,7 +149,7 @@ TEST_F(ShellTest, OpenedWindowsReachTheControlWindowsActivationHandlerWhileItExi
 
 TEST_F(ShellTest, RemovalStillEndsWhenTheConfigurationCannotBeFetched) {
   CreateWindows(1);
-  shell->FailNextLaunches(1, win::ERROR_FILE_NOT_FOUND);
+  shell().FailNextLaunches(1, win::ERROR_FILE_NOT_FOUND);
   win::BroadcastDeviceQueryRemove(sim::CardDevNode(0));
   EXPECT_TRUE(QuitFlag);
   EXPECT_EQ(MixControlWnd, nullptr);
@@ -166,7 +165,7 @@ TEST_F(ShellTest, SessionEndSavesTheControlWindowAndEnds) {
   MixControlWnd->chkStayOnTop->SetChecked(true);
   EXPECT_TRUE(win::EndSession());
   EXPECT_TRUE(QuitFlag);
-  win::TRegIniFile stored("software\\quenlo\\Orvano", registry);
+  win::TRegIniFile stored("software\\quenlo\\Orvano");
   EXPECT_EQ(stored.ReadString("Orvano", "chkStayOnTop", "?"), "1");
   EXPECT_TRUE(stored.ValueExists("Orvano", "Height"));
   EXPECT_FALSE(MixControlWnd->chkStayOnTop->Checked()) << "closing unticks every box";
@@ -180,20 +179,20 @@ TEST_F(ShellTest, EndingAfterTheControlWindowWasClosedKeepsWhatItStored) {
   EXPECT_FALSE(MixControlWnd->chkStayOnTop->Checked());
   EXPECT_TRUE(win::EndSession());
   EXPECT_TRUE(QuitFlag);
-  win::TRegIniFile stored("software\\quenlo\\Orvano", registry);
+  win::TRegIniFile stored("software\\quenlo\\Orvano");
   EXPECT_EQ(stored.ReadString("Orvano", "chkStayOnTop", "?"), "1");
 }
 
 TEST_F(ShellTest, NoCardEndsWithAMessageOwnedByTheControlWindow) {
   CreateWindows(0);
-  ASSERT_EQ(env.boxes().boxes.size(), 1u);
-  EXPECT_EQ(env.boxes().boxes[0], (win::MessageBoxRecorder::Box{
-                                      MixControlWnd->Handle(), "Orvano driver could not be opened.",
-                                      "Error", win::MB_OK | win::MB_ICONERROR}));
+  ASSERT_EQ(boxes().boxes.size(), 1u);
+  EXPECT_EQ(boxes().boxes[0], (win::MessageBoxRecorder::Box{
+                                  MixControlWnd->Handle(), "Orvano driver could not be opened.",
+                                  "Error", win::MB_OK | win::MB_ICONERROR}));
   EXPECT_TRUE(QuitFlag);
   MixControlWnd->Show();
   MixControlWnd->Close();
-  EXPECT_TRUE(registry->writes.empty()) << "without a card nothing is restored or saved";
+  EXPECT_TRUE(registry().writes.empty()) << "without a card nothing is restored or saved";
 }
 
 TEST_F(ShellTest, ControlWindowKeepsItsSizeRemembersItsBoxesAndAddsAboutOnce) {
@@ -261,7 +260,7 @@ TEST_F(ShellTest, AboutItemOfTheSystemMenuShowsTheAboutBoxModally) {
   CreateWindows(1);
   MixControlWnd->Show();
   bool shown = false;
-  env.backend().OnIdle = [&] {
+  backend().OnIdle = [&] {
     shown = AboutBox->Modal();
     dynamic_cast<forms::TButton*>(AboutBox->FindComponent("OKButton"))->Click();
   };
@@ -306,13 +305,13 @@ TEST_F(ShellTest, AnalogInputsBoxOpensAndFreesItsWindow) {
 
   // A window that cannot get its shared blocks is freed unshown and leaves nothing stored.
   MixControlWnd->chkAnalogInputs->SetChecked(false);
-  registry->writes.clear();
-  memory->FailNthAllocation(1);
+  registry().writes.clear();
+  memory().FailNthAllocation(1);
   MixControlWnd->chkAnalogInputs->SetChecked(true);
   EXPECT_EQ(window, nullptr);
   EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked());
-  EXPECT_TRUE(registry->writes.empty());
-  EXPECT_EQ(wave->OpenHandleCount(), 0u) << "its control handles closed with it";
+  EXPECT_TRUE(registry().writes.empty());
+  EXPECT_EQ(wave().OpenHandleCount(), 0u) << "its control handles closed with it";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "appbase/about.h"
 #include "driver/DriverCall.h"
 #include "platform/win/broadcast.h"
+#include "platform/win/icons.h"
 #include "platform/win/msgbox.h"
 
 namespace app {
@@ -29,7 +30,7 @@ class StartupTest : public testing::AppTest {
   }
   // Start-up as the program runs it, with the loop ended by a session end once it waits.
   void RunEndedBySessionEnd() {
-    env.backend().OnIdle = [] { win::EndSession(win::ENDSESSION_LOGOFF); };
+    backend().OnIdle = [] { win::EndSession(win::ENDSESSION_LOGOFF); };
     RunStartup();
   }
 };
@@ -66,9 +67,8 @@ TEST_F(StartupTest, DriverStatesGiveTheirMessagesAndOnlyReadyGoesOn) {
     sim::SimSettings settings;
     settings.cards = 2;
     settings.states = c.states;
-    if (driver) driver->Uninstall();
-    Install(settings);
-    env.boxes().boxes.clear();
+    InstallDriver(settings);
+    boxes().boxes.clear();
     QuitFlag = false;
     if (c.windows) {
       RunEndedBySessionEnd();
@@ -76,26 +76,26 @@ TEST_F(StartupTest, DriverStatesGiveTheirMessagesAndOnlyReadyGoesOn) {
       RunStartup();
     }
     std::vector<std::string> texts;
-    for (const Box& b : env.boxes().boxes)
+    for (const Box& b : boxes().boxes)
       texts.push_back(b.text);
     EXPECT_EQ(texts, c.texts);
     EXPECT_EQ(frmMain != nullptr, c.windows);
-    EXPECT_EQ(tray->calls.size(), c.windows ? 2u : 0u);
+    EXPECT_EQ(tray().calls.size(), c.windows ? 2u : 0u);
     // The windows live until the program ends; free them for the next case.
     while (!forms::Application->Forms().empty())
       forms::TComponent::Free(forms::Application->Forms().back());
     frmMain = nullptr;
     MixControlWnd = nullptr;
     AboutBox = nullptr;
-    tray->calls.clear();
+    tray().calls.clear();
   }
 }
 
 TEST_F(StartupTest, ReadyDriverShowsTheIconUntilTheSessionEnds) {
-  Install();
+  InstallDriver();
   RunEndedBySessionEnd();
-  ASSERT_EQ(tray->calls.size(), 2u);
-  const auto& add = tray->calls[0];
+  ASSERT_EQ(tray().calls.size(), 2u);
+  const auto& add = tray().calls[0];
   EXPECT_EQ(add.message, win::NIM_ADD);
   EXPECT_TRUE(add.result);
   EXPECT_EQ(add.data.cbSize, 88u);
@@ -110,51 +110,51 @@ TEST_F(StartupTest, ReadyDriverShowsTheIconUntilTheSessionEnds) {
   EXPECT_EQ(encoded[87], 0);
   ASSERT_NE(MixControlWnd, nullptr);
   EXPECT_EQ(add.data.hWnd, MixControlWnd->Handle());
-  EXPECT_EQ(tray->calls[1].message, win::NIM_DELETE);
-  EXPECT_EQ(tray->calls[1].data.hIcon, add.data.hIcon);
+  EXPECT_EQ(tray().calls[1].message, win::NIM_DELETE);
+  EXPECT_EQ(tray().calls[1].data.hIcon, add.data.hIcon);
   EXPECT_EQ(win::LiveIconCount(), 0u) << "the icon is destroyed at the end";
   EXPECT_EQ(forms::Application->MainForm(), frmMain) << "created first, the main window";
   EXPECT_FALSE(frmMain->Visible());
   EXPECT_FALSE(MixControlWnd->Visible());
-  EXPECT_TRUE(env.boxes().boxes.empty());
+  EXPECT_TRUE(boxes().boxes.empty());
 }
 
 TEST_F(StartupTest, IconThatCannotBeAddedEndsTheProgramSilently) {
-  Install();
-  tray->refuse = [](win::DWORD message, const win::NOTIFYICONDATA&) {
+  InstallDriver();
+  tray().refuse = [](win::DWORD message, const win::NOTIFYICONDATA&) {
     return message == win::NIM_ADD;
   };
   RunStartup();  // no loop: it would wait for ever
-  ASSERT_EQ(tray->calls.size(), 1u);
+  ASSERT_EQ(tray().calls.size(), 1u);
   EXPECT_NE(AboutBox, nullptr);
   EXPECT_EQ(win::LiveIconCount(), 0u);
-  EXPECT_TRUE(env.boxes().boxes.empty());
+  EXPECT_TRUE(boxes().boxes.empty());
 }
 
 TEST_F(StartupTest, DriverThatCannotBeReachedIsReportedNotSilent) {
-  Install();
-  shell->FailNextLaunches(1, win::ERROR_FILE_NOT_FOUND);
+  InstallDriver();
+  shell().FailNextLaunches(1, win::ERROR_FILE_NOT_FOUND);
   RunStartup();
-  ASSERT_EQ(env.boxes().boxes.size(), 1u);
-  EXPECT_EQ(env.boxes().boxes[0], (Box{0, "Orvano driver could not be opened.", "Error",
-                                       win::MB_OK | win::MB_ICONERROR}));
+  ASSERT_EQ(boxes().boxes.size(), 1u);
+  EXPECT_EQ(boxes().boxes[0], (Box{0, "Orvano driver could not be opened.", "Error",
+                                   win::MB_OK | win::MB_ICONERROR}));
   EXPECT_EQ(frmMain, nullptr);
-  EXPECT_TRUE(tray->calls.empty());
+  EXPECT_TRUE(tray().calls.empty());
 }
 
 TEST_F(StartupTest, DoubleClickOnTheIconShowsTheControlWindowSingleClicksDoNot) {
-  Install();
+  InstallDriver();
   int step = 0;
-  env.backend().OnIdle = [&] {
+  backend().OnIdle = [&] {
     switch (step++) {
       case 0:
-        tray->Click(MixControlWnd->Handle(), 0);
-        tray->RightClick(MixControlWnd->Handle(), 0);
+        tray().Click(MixControlWnd->Handle(), 0);
+        tray().RightClick(MixControlWnd->Handle(), 0);
         break;
       case 1:
         EXPECT_FALSE(MixControlWnd->Visible());
         MixControlWnd->SetWindowState(forms::TWindowState::wsMinimized);
-        tray->DoubleClick(MixControlWnd->Handle(), 0);
+        tray().DoubleClick(MixControlWnd->Handle(), 0);
         break;
       case 2:
         EXPECT_TRUE(MixControlWnd->Visible());
@@ -170,9 +170,9 @@ TEST_F(StartupTest, DoubleClickOnTheIconShowsTheControlWindowSingleClicksDoNot) 
 }
 
 TEST_F(StartupTest, QuitFlagSetInAModalDialogTakesEffectWhenItReturns) {
-  Install();
+  InstallDriver();
   int step = 0;
-  env.backend().OnIdle = [&] {
+  backend().OnIdle = [&] {
     if (step++ == 0) {
       AboutBox->ShowModal();  // a dialog's own loop, inside the program's
       EXPECT_TRUE(QuitFlag);

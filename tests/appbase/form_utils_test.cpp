@@ -8,10 +8,10 @@
 
 #include "controls/audioctl32.h"
 #include "platform/forms/buttons.h"
-#include "platform/headless/headless.h"
 #include "platform/win/registry.h"
 #include "platform/win/sysmenu.h"
 #include "platform/win/winpos.h"
+#include "support/headless_scope.h"
 
 namespace app {
 namespace {
@@ -66,17 +66,12 @@ struct Window {
   forms::TCheckBox* untagged;
 };
 
-class FormUtilsTest : public ::testing::Test {
+// The registry is the scope's, in memory.
+class FormUtilsTest : public ::testing::Test, protected testsupport::HeadlessScope {
  protected:
-  FormUtilsTest() {
-    controls::RegisterAudioctl32();
-    win::SetRegistryService(registry);
-  }
-  ~FormUtilsTest() override { win::SetRegistryService(nullptr); }
-  win::TRegIniFile Settings() { return win::TRegIniFile("software\\quenlo\\Orvano", registry); }
+  FormUtilsTest() { controls::RegisterAudioctl32(); }
+  win::TRegIniFile Settings() { return win::TRegIniFile("software\\quenlo\\Orvano"); }
 
-  headless::Environment env;
-  std::shared_ptr<win::MemoryRegistry> registry = std::make_shared<win::MemoryRegistry>();
   Window w{forms::Application};
   const std::string section = "Orvano Analog Inputs";
 };
@@ -180,7 +175,7 @@ TEST_F(FormUtilsTest, FirstStartKeepsTheDesignAndWritesNothing) {
   LoadFormSettings(w.form, "Orvano", "", -1, true);
   EXPECT_TRUE(w.box2->Checked());
   EXPECT_EQ(w.form->BoundsRect(), (forms::TRect{10, 20, 310, 220}));
-  EXPECT_TRUE(registry->writes.empty());
+  EXPECT_TRUE(registry().writes.empty());
 }
 
 TEST_F(FormUtilsTest, RestoringRunsTheHandlersAsTheUserWould) {
@@ -213,7 +208,7 @@ TEST_F(FormUtilsTest, PageControlWithoutActivePageStopsTheWrite) {
 }
 
 TEST_F(FormUtilsTest, RefusedWriteRaisesTheRegistryError) {
-  registry->refuseWrite = [](const std::string&, const std::string& name) {
+  registry().refuseWrite = [](const std::string&, const std::string& name) {
     return name == "Slider1";
   };
   try {

@@ -26,7 +26,6 @@ using forms::TObject;
 class CloneTest : public fixture::ShownFormTest {
  protected:
   CloneTest() {
-    win::SetTimerService(timers);
     strip = Make<forms::TPanel>("pnStrip", form, 0, 0, 700, 300);
 
     lbNumber = Make<TExtLabel>("lbNumber", strip, 10, 4, 20, 13);
@@ -101,10 +100,7 @@ class CloneTest : public fixture::ShownFormTest {
     Settle();
     changes.clear();
   }
-  ~CloneTest() override {
-    meter->SetTimerEnable(false);
-    win::SetTimerService(nullptr);
-  }
+  ~CloneTest() override { meter->SetTimerEnable(false); }
 
   template <class T>
   T* Make(const std::string& name, forms::TWinControl* parent, int left, int top, int width,
@@ -124,7 +120,6 @@ class CloneTest : public fixture::ShownFormTest {
     });
   }
 
-  std::shared_ptr<win::VirtualTimers> timers = std::make_shared<win::VirtualTimers>();
   forms::TPanel* strip = nullptr;
   TExtLabel* lbNumber = nullptr;
   TExtCheckBox* chkLink = nullptr;
@@ -260,7 +255,7 @@ TEST_F(CloneTest, AMeterCopyCarriesItsTimerFlagButStartsNoTimer) {
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->TimerEnable());
   EXPECT_EQ(copy->TimerId(), 0u);
-  EXPECT_EQ(timers->ActiveCount(), 1u);  // the designed meter's own
+  EXPECT_EQ(timers().ActiveCount(), 1u);  // the designed meter's own
   EXPECT_EQ(copy->Count(), 40);
   // The level was written before the bounds, whose rebuild of the LEDs leaves them unlit and
   // writes level 0 for _On off; the lit index and the hold stay as the level set them.

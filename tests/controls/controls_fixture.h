@@ -1,4 +1,5 @@
-// A shown form on the headless backend, with the system's control classes registered.
+// A shown form on the headless backend and fresh platform services (virtual multimedia timers
+// among them), with the system's control classes registered.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,11 +7,11 @@
 #include "controls/Class_b.h"
 #include "controls/audioctl32.h"
 #include "platform/forms/forms.h"
-#include "platform/headless/headless.h"
+#include "support/headless_scope.h"
 
 namespace controls::fixture {
 
-class ShownFormTest : public ::testing::Test {
+class ShownFormTest : public ::testing::Test, protected testsupport::HeadlessScope {
  protected:
   ShownFormTest() {
     RegisterClass_b();
@@ -23,9 +24,7 @@ class ShownFormTest : public ::testing::Test {
 
   // Handles whatever is queued: posted messages and paints.
   void Settle() { forms::Application->ProcessMessages(); }
-  headless::Backend& backend() { return env.backend(); }
 
-  headless::Environment env;
   forms::TForm* form = nullptr;  // freed with the application
 };
 

@@ -19,8 +19,6 @@ namespace {
 
 class MeterTest : public fixture::ShownFormTest {
  protected:
-  ~MeterTest() override { win::SetTimerService(nullptr); }
-
   // A meter as the mixer windows' descriptions set it up: 40 LEDs of 5 pixels, one red, twelve
   // orange, ticks every 40 ms, a peak held for 3 s.
   TLevelMeter* MakeFormsMeter(forms::TWinControl* parent) {
@@ -274,9 +272,6 @@ TEST_F(MeterTest, EachWriteAndTickRepaintsOnlyTheLedsThatChange) {
 }
 
 TEST_F(MeterTest, TheOwnTimerTicksOnlyOnAFormAndOnlyItsCurrentTicksCount) {
-  auto timers = std::make_shared<win::VirtualTimers>();
-  win::SetTimerService(timers);
-
   auto* loose = new TLevelMeter(nullptr);  // on no form: only the flag is stored
   loose->SetTimerEnable(true);
   EXPECT_TRUE(loose->TimerEnable());
@@ -284,19 +279,19 @@ TEST_F(MeterTest, TheOwnTimerTicksOnlyOnAFormAndOnlyItsCurrentTicksCount) {
   loose->SetTimerEnable(false);
   EXPECT_FALSE(loose->TimerEnable());
   forms::TComponent::Free(loose);
-  EXPECT_EQ(timers->ActiveCount(), 0u);
+  EXPECT_EQ(timers().ActiveCount(), 0u);
 
   TLevelMeter* meter = MakeFormsMeter(form);
   meter->SetTimerEnable(true);
   const win::UINT first = meter->TimerId();
   ASSERT_NE(first, 0u);
-  EXPECT_EQ(timers->DelayOf(first), 40u);
+  EXPECT_EQ(timers().DelayOf(first), 40u);
   meter->SetTimerEnable(true);  // already running: nothing new
   EXPECT_EQ(meter->TimerId(), first);
-  EXPECT_EQ(timers->ActiveCount(), 1u);
+  EXPECT_EQ(timers().ActiveCount(), 1u);
 
   meter->SetLevel(32767);
-  timers->Advance(40);  // posts the tick; the meter handles it on the interface thread
+  timers().Advance(40);  // posts the tick; the meter handles it on the interface thread
   EXPECT_TRUE(meter->Lumi(38)->On());
   Settle();
   EXPECT_FALSE(meter->Lumi(38)->On());
@@ -310,19 +305,19 @@ TEST_F(MeterTest, TheOwnTimerTicksOnlyOnAFormAndOnlyItsCurrentTicksCount) {
 
   meter->SetTimerInterval(20);  // restarts with the new period
   const win::UINT second = meter->TimerId();
-  EXPECT_FALSE(timers->IsActive(first));
-  EXPECT_EQ(timers->DelayOf(second), 20u);
+  EXPECT_FALSE(timers().IsActive(first));
+  EXPECT_EQ(timers().DelayOf(second), 20u);
   EXPECT_EQ(win::SendMessage(window, UM_METERTICK, first, 0), 0);  // a tick from before
 
   meter->SetTimerEnable(false);
-  EXPECT_EQ(timers->ActiveCount(), 0u);
+  EXPECT_EQ(timers().ActiveCount(), 0u);
   EXPECT_EQ(win::SendMessage(window, UM_METERTICK, 12345, 0), 1);  // every tick counts now
 
   meter->SetTimerEnable(true);
-  EXPECT_EQ(timers->ActiveCount(), 1u);
+  EXPECT_EQ(timers().ActiveCount(), 1u);
   forms::TComponent::Free(meter);  // stops its timer
-  EXPECT_EQ(timers->ActiveCount(), 0u);
-  timers->Advance(100);
+  EXPECT_EQ(timers().ActiveCount(), 0u);
+  timers().Advance(100);
   Settle();
 }
 
@@ -372,16 +367,14 @@ TEST_F(MeterTest, ATickCountsWhenItsLowWordIsTheTimersLowWord) {
 }
 
 TEST_F(MeterTest, AMeterTakenOffItsFormStillStopsItsTimer) {
-  auto timers = std::make_shared<win::VirtualTimers>();
-  win::SetTimerService(timers);
   auto* panel = new forms::TPanel(form);
   panel->SetParent(form);
   TLevelMeter* meter = MakeFormsMeter(panel);
   meter->SetTimerEnable(true);
-  ASSERT_EQ(timers->ActiveCount(), 1u);
+  ASSERT_EQ(timers().ActiveCount(), 1u);
   // The panel takes the meter off itself before freeing it, so the meter is on no form then.
   forms::TComponent::Free(panel);
-  EXPECT_EQ(timers->ActiveCount(), 0u);
+  EXPECT_EQ(timers().ActiveCount(), 0u);
 }
 
 TEST_F(MeterTest, AResizeMovesTheLedsWhileTheSameNumberFitsAndRebuildsOtherwise) {
@@ -440,7 +433,6 @@ TEST_F(MeterTest, OutsideItsLimitsTheMeterStaysSafe) {
     meter->SetHeight(100);
   }
 
-  win::SetTimerService(std::make_shared<win::VirtualTimers>());
   TLevelMeter* noInterval = MakeFormsMeter(form);
   noInterval->SetTimerInterval(0);
   noInterval->SetLevel(32767);

@@ -102,7 +102,7 @@ class DiscoveryTest : public sim::testing::SimTest {
   }
 
   std::shared_ptr<FakeWaveDevice> AddDevice(std::shared_ptr<FakeWaveDevice> device) {
-    wave->InstallDevice(device);
+    wave().InstallDevice(device);
     return device;
   }
   std::shared_ptr<FakeWaveDevice> AddCardDevice(WaveDirection direction, int card, int pair,
@@ -112,18 +112,10 @@ class DiscoveryTest : public sim::testing::SimTest {
     return AddDevice(device);
   }
 
-  // A fresh machine with the simulated driver.
-  void Reinstall(sim::SimSettings settings) {
-    if (driver) driver->Uninstall();
-    driver.reset();
-    win::SetWaveService(wave = std::make_shared<win::WaveService>());
-    Install(std::move(settings));
-  }
-
   // Discovery leaves no handle open and no 16-bit block allocated.
   void ExpectNothingLeftOver() {
-    EXPECT_EQ(wave->OpenHandleCount(), 0u);
-    EXPECT_EQ(memory->LiveBlockCount(), 0u);
+    EXPECT_EQ(wave().OpenHandleCount(), 0u);
+    EXPECT_EQ(memory().LiveBlockCount(), 0u);
   }
 };
 
@@ -134,7 +126,7 @@ TEST_P(DiscoveryOfSimulatedCardsTest, FindsEveryCardItsDevicesAndItsDeviceNode) 
   const int cards = GetParam();
   sim::SimSettings settings;
   settings.cards = cards;
-  Install(settings);
+  InstallDriver(settings);
   DiscoverCards();
 
   EXPECT_EQ(CardCount, cards);
@@ -157,7 +149,7 @@ TEST_P(DiscoveryOfSimulatedCardsTest, FindsEveryCardItsDevicesAndItsDeviceNode) 
   ExpectNothingLeftOver();
   // Without cards nothing was allocated at all.
   if (cards == 0) {
-    EXPECT_EQ(memory->AllocationCount(), 0u);
+    EXPECT_EQ(memory().AllocationCount(), 0u);
   }
 }
 
@@ -166,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, DiscoveryOfSimulatedCardsTest, ::testing::Range(
 TEST_F(DiscoveryTest, IgnoresOtherMakersAndOtherProductsOfTheMaker) {
   sim::SimSettings settings;
   settings.cards = 1;
-  Install(settings);
+  InstallDriver(settings);
   // Names that would be taken for card 1, and one that would not even parse.
   AddDevice(std::make_shared<FakeWaveDevice>(WaveDirection::In, win::MM_MICROSOFT,
                                              win::MM_MSFT_GENERIC_WAVEIN, "Orvix-M Record 9-10"));
@@ -197,7 +189,7 @@ TEST_F(DiscoveryTest, CardsAreCountedFromDevicesInEights) {
   // Devices of cards 0 and 1 in order; eight make a card, seven none, fifteen one.
   for (const Case c : {Case{4, 4, 1}, Case{4, 3, 0}, Case{8, 7, 1}, Case{8, 8, 2}, Case{0, 0, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.inDevices << " in, " << c.outDevices << " out");
-    win::SetWaveService(wave = std::make_shared<win::WaveService>());
+    FreshWaveDevices();
     std::vector<std::shared_ptr<FakeWaveDevice>> devices;
     for (int i = 0; i < c.inDevices; ++i)
       AddCardDevice(WaveDirection::In, i / 4, i % 4);
@@ -221,7 +213,7 @@ TEST_F(DiscoveryTest, CardsAreCountedFromDevicesInEights) {
 TEST_F(DiscoveryTest, ADeviceBeyondTheFourthCardIsSkippedAndNotCounted) {
   sim::SimSettings settings;
   settings.cards = 4;
-  Install(settings);
+  InstallDriver(settings);
   // A fifth card's devices, and names whose numbers lie far outside.
   for (int pair = 0; pair < 4; ++pair) {
     AddCardDevice(WaveDirection::In, 4, pair);
@@ -266,7 +258,7 @@ TEST_F(DiscoveryTest, ABadNameStopsDiscoveryWithTheTablesAsFarAsFilled) {
     SCOPED_TRACE(c.name);
     sim::SimSettings settings;
     settings.cards = 2;
-    Reinstall(settings);
+    InstallDriver(settings);
     DiscoverCards();
     ASSERT_EQ(CardCount, 2);
     // A record device after the card's eight.
@@ -311,9 +303,9 @@ TEST_F(DiscoveryTest, ACountedCardWithoutFirstPlaybackDeviceAbortsAndKeepsLaterN
 TEST_F(DiscoveryTest, AFailedNodeQueryLeavesThatCardsNodeUnknown) {
   sim::SimSettings settings;
   settings.cards = 3;
-  Install(settings);
+  InstallDriver(settings);
   // Discovery's mixer messages are the three node queries; the second fails.
-  driver->FailMixerMessage(2);
+  driver().FailMixerMessage(2);
   DiscoverCards();
   EXPECT_EQ(CardCount, 3);
   EXPECT_EQ(CardDevNode,
@@ -331,18 +323,18 @@ TEST_F(DiscoveryTest, WithoutANodeBlockEveryNodeStaysUnknownAndNoHandleIsOpened)
     SCOPED_TRACE(c.what);
     sim::SimSettings settings;
     settings.cards = 2;
-    Reinstall(settings);
+    InstallDriver(settings);
     if (c.failAllocation)
-      memory->FailNthAllocation(1);
+      memory().FailNthAllocation(1);
     else
-      memory->SetTranslationFault(true);
-    const auto messagesBefore = driver->MixerMessageCount();
+      memory().SetTranslationFault(true);
+    const auto messagesBefore = driver().MixerMessageCount();
     DiscoverCards();
-    memory->SetTranslationFault(false);
+    memory().SetTranslationFault(false);
     EXPECT_EQ(CardCount, 2);
     EXPECT_TRUE(CardsFound);
     EXPECT_EQ(CardDevNode, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
-    EXPECT_EQ(driver->MixerMessageCount(), messagesBefore);
+    EXPECT_EQ(driver().MixerMessageCount(), messagesBefore);
     ExpectNothingLeftOver();
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/sysutils.h"
 #include "sim/sim_fixture.h"
+#include "support/services_scope.h"
 
 namespace driver {
 namespace {
@@ -31,21 +32,17 @@ TEST(ControlFormatTest, IsStereoPcmWithTheFourExtraBytesAndATerminator) {
 }
 
 // One fake card device per direction at table index 5 (card 1, pair 1), recording its opens.
-class OpenControlHandleTest : public ::testing::Test {
+class OpenControlHandleTest : public ::testing::Test, protected testsupport::ServicesScope {
  protected:
   void SetUp() override {
-    win::SetWaveService(wave);
-    wave->InstallDevice(std::make_shared<FakeWaveDevice>(WaveDirection::In, 1, 1, "other"));
-    wave->InstallDevice(in);
-    wave->InstallDevice(out);
+    wave().InstallDevice(std::make_shared<FakeWaveDevice>(WaveDirection::In, 1, 1, "other"));
+    wave().InstallDevice(in);
+    wave().InstallDevice(out);
     WaveInDeviceId.fill(-1);
     WaveOutDeviceId.fill(-1);
     WaveInDeviceId[5] = 1;
     WaveOutDeviceId[5] = 0;
   }
-  void TearDown() override { win::SetWaveService(nullptr); }
-
-  std::shared_ptr<win::WaveService> wave = std::make_shared<win::WaveService>();
   std::shared_ptr<FakeWaveDevice> in =
       FakeWaveDevice::Card(WaveDirection::In, "Orvix-M Record 11-12");
   std::shared_ptr<FakeWaveDevice> out =
@@ -123,7 +120,7 @@ TEST_F(OpenControlHandleTest, AHandleThatDoesNotCloseKeepsItsEntry) {
   CloseControlHandles(WaveDirection::In, 99, handles);
   EXPECT_EQ(handles, (std::array<win::DWORD, 5>{}));
   EXPECT_EQ(in->log->closes, 4);
-  EXPECT_EQ(wave->OpenHandleCount(), 0u);
+  EXPECT_EQ(wave().OpenHandleCount(), 0u);
 }
 
 // ---------------------------------------------------------------- ranges, on the simulated card
@@ -132,7 +129,7 @@ class OpenControlHandlesTest : public sim::testing::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    Install();  // two cards
+    InstallDriver();  // two cards
     DiscoverCards();
     ASSERT_EQ(CardCount, 2);
   }
@@ -145,7 +142,7 @@ TEST_F(OpenControlHandlesTest, FillsTheArrayCardByCardOneHandlePerChannel) {
     EXPECT_NE(handles[k], 0u) << k;
   for (std::size_t k = 16; k < 32; ++k)
     EXPECT_EQ(handles[k], 0u) << k;
-  EXPECT_EQ(wave->OpenHandleCount(), 16u);
+  EXPECT_EQ(wave().OpenHandleCount(), 16u);
   // Which device each slot is on: a gain set on slot k lands on card k div 8, pair (k mod 8)
   // div 2; entry 9 is card 1, channel 1 (table index 4).
   for (std::size_t k = 0; k < 16; ++k) {
@@ -153,12 +150,12 @@ TEST_F(OpenControlHandlesTest, FillsTheArrayCardByCardOneHandlePerChannel) {
     ASSERT_TRUE(MixInSetGain(handles[k], StereoValue(gain, gain))) << k;
     const int card = static_cast<int>(k / 8);
     const int channel = static_cast<int>(k % 8);
-    EXPECT_EQ(driver->InputGain(card, channel - channel % 2), gain) << k;
+    EXPECT_EQ(driver().InputGain(card, channel - channel % 2), gain) << k;
   }
-  EXPECT_EQ(driver->InputGain(1, 0), 0x1000 + 0x100 * 9);
+  EXPECT_EQ(driver().InputGain(1, 0), 0x1000 + 0x100 * 9);
   CloseControlHandles(WaveDirection::In, handles.size(), handles);
   EXPECT_EQ(handles, (std::array<win::DWORD, 32>{}));
-  EXPECT_EQ(wave->OpenHandleCount(), 0u);
+  EXPECT_EQ(wave().OpenHandleCount(), 0u);
 }
 
 TEST_F(OpenControlHandlesTest, SubRangesFillTheArrayFromItsStart) {
@@ -172,7 +169,7 @@ TEST_F(OpenControlHandlesTest, SubRangesFillTheArrayFromItsStart) {
   EXPECT_NE(handles[0], handles[1]);  // two handles on the same device
   EXPECT_EQ(handles[2], 0u);
   ASSERT_TRUE(MixInSetMute(handles[1], ComposeMuteStereo(true, false)));
-  EXPECT_TRUE(driver->InputMuted(1, 4));
+  EXPECT_TRUE(driver().InputMuted(1, 4));
   CloseControlHandles(WaveDirection::In, 2, handles);
   win::DestroyWindowHandle(window);
 }
@@ -182,7 +179,7 @@ TEST_F(OpenControlHandlesTest, AnEmptyRangeOpensNothing) {
   OpenControlHandles(0, WaveDirection::Out, 3, 2, 0, 1, handles);
   OpenControlHandles(0, WaveDirection::Out, 0, 7, 1, 0, handles);
   EXPECT_EQ(handles, (std::array<win::DWORD, 4>{1, 2, 3, 4}));
-  EXPECT_EQ(wave->OpenHandleCount(), 0u);
+  EXPECT_EQ(wave().OpenHandleCount(), 0u);
 }
 
 TEST_F(OpenControlHandlesTest, TheFirstFailedOpenAbortsAndKeepsTheHandlesBeforeIt) {
@@ -192,7 +189,7 @@ TEST_F(OpenControlHandlesTest, TheFirstFailedOpenAbortsAndKeepsTheHandlesBeforeI
   for (std::size_t k = 0; k < 24; ++k)
     EXPECT_EQ(handles[k] != 0, k < 16) << k;
   CloseControlHandles(WaveDirection::Out, handles.size(), handles);
-  EXPECT_EQ(wave->OpenHandleCount(), 0u);
+  EXPECT_EQ(wave().OpenHandleCount(), 0u);
 }
 
 TEST_F(OpenControlHandlesTest, ARangeOutsideTheCardsOrTheArrayOpensNothing) {
@@ -212,7 +209,7 @@ TEST_F(OpenControlHandlesTest, ARangeOutsideTheCardsOrTheArrayOpensNothing) {
     EXPECT_THROW(OpenControlHandles(0, WaveDirection::In, c.firstChannel, c.lastChannel,
                                     c.firstCard, c.lastCard, handles),
                  win::ERangeError);
-    EXPECT_EQ(wave->OpenHandleCount(), 0u);
+    EXPECT_EQ(wave().OpenHandleCount(), 0u);
   }
 }
 

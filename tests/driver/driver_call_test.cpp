@@ -11,6 +11,7 @@
 #include "platform/win/kernel.h"
 #include "platform/win/shell.h"
 #include "platform/win/wow16.h"
+#include "support/services_scope.h"
 
 namespace driver {
 namespace {
@@ -52,21 +53,14 @@ class FakeDriver {
   }
 };
 
-class DriverCallTest : public ::testing::Test {
+// The real clock by default: the runner answers on its own thread in real time.
+class DriverCallTest : public ::testing::Test, protected testsupport::ServicesScope {
  protected:
   DriverCallTest()
-      : shell(std::make_shared<win::ShellService>()),
-        memory(std::make_shared<win::Wow16Memory>()),
-        driver(*shell) {
-    win::SetShellService(shell);
-    win::SetWow16Memory(memory);
-  }
+      : ServicesScope(testsupport::ServicesOptions().WithKernel(testsupport::Clock::Real)) {}
   ~DriverCallTest() override {
-    shell->StopRuns(std::chrono::seconds(5));
+    EXPECT_TRUE(StopRuns(std::chrono::seconds(5)));
     ReleaseAbandonedDriverCalls();
-    win::SetShellService(nullptr);
-    win::SetWow16Memory(nullptr);
-    win::SetKernelService(nullptr);
   }
   static std::vector<std::uint8_t> Pattern(std::size_t n, std::uint8_t seed) {
     std::vector<std::uint8_t> v(n);
@@ -74,25 +68,23 @@ class DriverCallTest : public ::testing::Test {
       v[i] = static_cast<std::uint8_t>(seed + i * 7);
     return v;
   }
-  std::shared_ptr<win::ShellService> shell;
-  std::shared_ptr<win::Wow16Memory> memory;
-  FakeDriver driver;
+  FakeDriver fake{shell()};
 };
 
 TEST_F(DriverCallTest, RecordsTravelWholeInBothDirections) {
   for (std::size_t size : {4u, 20u, 144u, 880u}) {
     SCOPED_TRACE(size);
-    driver.answer = Pattern(size, 3);
+    fake.answer = Pattern(size, 3);
     std::vector<std::uint8_t> record(size, 0xEE);
     ASSERT_TRUE(DriverCall(1, kGetConfig, record));
-    EXPECT_EQ(record, driver.answer);
+    EXPECT_EQ(record, fake.answer);
     const auto sent = Pattern(size, 99);
     record = sent;
     ASSERT_TRUE(DriverCall(1, kSetConfig, record));
-    EXPECT_EQ(driver.received, sent);
+    EXPECT_EQ(fake.received, sent);
     EXPECT_EQ(record, sent);
   }
-  EXPECT_EQ(memory->LiveBlockCount(), 0u) << "both blocks are freed within the call";
+  EXPECT_EQ(memory().LiveBlockCount(), 0u) << "both blocks are freed within the call";
 }
 
 TEST_F(DriverCallTest, CommandLinesNameEntryWordAndBothAddressesInEightUpperCaseHexDigits) {
@@ -107,10 +99,10 @@ TEST_F(DriverCallTest, CommandLinesNameEntryWordAndBothAddressesInEightUpperCase
        {Case{kGetStates, "getstates", 0x0107}, Case{kReconfigurable, "reconfigurable", 0x000F},
         Case{kGetConfig, "getconfig", 0x2227}, Case{kSetConfig, "setconfig", 0x0FFF},
         Case{kSetConfigOnTheFly, "setconfig_onthefly", 0x1007}}) {
-    memory->SetNextSelector(c.selector);
+    memory().SetNextSelector(c.selector);
     std::vector<std::uint8_t> record(4);
     ASSERT_TRUE(DriverCall(1, c.command, record));
-    const win::ShellLaunch launch = shell->Launches().back();
+    const win::ShellLaunch launch = shell().Launches().back();
     EXPECT_EQ(launch.hwnd, 0u);
     EXPECT_FALSE(launch.operation.has_value()) << "the default action";
     EXPECT_EQ(launch.file, "rundll.exe");
@@ -138,53 +130,51 @@ TEST_F(DriverCallTest, NothingReachesTheDriverAndTheRecordStaysWhenTheCallCannot
       {"not enabled", 0, kGetStates, [] {}},
       {"code below the table", 1, 0x4000, [] {}},
       {"code above the table", 1, 0x4006, [] {}},
-      {"launch fails", 1, kGetStates, [this] { shell->FailNextLaunches(1, win::SE_ERR_OOM); }},
-      {"flag not allocated", 1, kGetConfig, [this] { memory->FailNthAllocation(1); }},
-      {"block not allocated", 1, kGetConfig, [this] { memory->FailNthAllocation(2); }},
-      {"block not translated", 1, kGetConfig, [this] { memory->SetTranslationFault(true); }},
+      {"launch fails", 1, kGetStates, [this] { shell().FailNextLaunches(1, win::SE_ERR_OOM); }},
+      {"flag not allocated", 1, kGetConfig, [this] { memory().FailNthAllocation(1); }},
+      {"block not allocated", 1, kGetConfig, [this] { memory().FailNthAllocation(2); }},
+      {"block not translated", 1, kGetConfig, [this] { memory().SetTranslationFault(true); }},
   };
-  auto kernel = std::make_shared<win::VirtualKernel>();
-  win::SetKernelService(kernel);
-  driver.answer = Pattern(20, 1);
+  SetKernelClock(testsupport::Clock::Virtual);
+  fake.answer = Pattern(20, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t before = driver.commandLines.size();
+    const std::size_t before = fake.commandLines.size();
     c.fault();
     const auto original = Pattern(20, 200);
     auto record = original;
     EXPECT_FALSE(DriverCall(c.enabled, c.command, record));
     EXPECT_EQ(record, original);
-    EXPECT_EQ(driver.commandLines.size(), before);
-    EXPECT_EQ(kernel->SleepCount(), 0u) << "no waiting for a command that never went out";
-    EXPECT_EQ(memory->LiveBlockCount(), 0u);
-    memory->SetTranslationFault(false);
+    EXPECT_EQ(fake.commandLines.size(), before);
+    EXPECT_EQ(kernel().SleepCount(), 0u) << "no waiting for a command that never went out";
+    EXPECT_EQ(memory().LiveBlockCount(), 0u);
+    memory().SetTranslationFault(false);
   }
 }
 
 TEST_F(DriverCallTest, DriverThatNeverAnswersEndsInTheBoundAndKeepsItsBlocksUntilDone) {
-  auto kernel = std::make_shared<win::VirtualKernel>();
-  win::SetKernelService(kernel);
-  driver.silent = true;
+  SetKernelClock(testsupport::Clock::Virtual);
+  fake.silent = true;
   const auto original = Pattern(880, 5);
   auto record = original;
   EXPECT_FALSE(DriverCall(1, kGetConfig, record));
   EXPECT_EQ(record, original);
-  EXPECT_GE(kernel->Now(), kDriverCallTimeoutMs);
+  EXPECT_GE(kernel().Now(), kDriverCallTimeoutMs);
   EXPECT_EQ(AbandonedDriverCalls(), 1u);
-  EXPECT_EQ(memory->LiveBlockCount(), 2u) << "a late answer must not land in reused memory";
-  ASSERT_TRUE(shell->WaitForRuns(std::chrono::seconds(5)));
+  EXPECT_EQ(memory().LiveBlockCount(), 2u) << "a late answer must not land in reused memory";
+  ASSERT_TRUE(shell().WaitForRuns(std::chrono::seconds(5)));
 
   // The late driver finally marks its command done: the next call lets the blocks go.
-  const std::string line = driver.commandLines.back();
+  const std::string line = fake.commandLines.back();
   const auto flag =
       static_cast<win::DWORD>(std::stoul(line.substr(line.find('#') + 1), nullptr, 16));
   win::WOWStoreRelease32(flag, 1);
-  win::SetKernelService(nullptr);
-  driver.silent = false;
+  SetKernelClock(testsupport::Clock::Real);
+  fake.silent = false;
   std::vector<std::uint8_t> states(20);
   EXPECT_TRUE(DriverCall(1, kGetStates, states));
   EXPECT_EQ(AbandonedDriverCalls(), 0u);
-  EXPECT_EQ(memory->LiveBlockCount(), 0u);
+  EXPECT_EQ(memory().LiveBlockCount(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/msgbox.h"
+#include "support/services_scope.h"
 
 namespace driver {
 namespace {
@@ -18,14 +19,7 @@ constexpr win::UINT kStop = 0x10;
 constexpr win::UINT kInfo = 0x40;
 const std::string kNoAudio = "No audio functions available at this device.";
 
-class DriverErrorsTest : public ::testing::Test {
- protected:
-  DriverErrorsTest() : boxes(std::make_shared<win::MessageBoxRecorder>()) {
-    win::SetMessageBoxService(boxes);
-  }
-  ~DriverErrorsTest() override { win::SetMessageBoxService(nullptr); }
-  std::shared_ptr<win::MessageBoxRecorder> boxes;
-};
+class DriverErrorsTest : public ::testing::Test, protected testsupport::ServicesScope {};
 
 std::string Card(int n, const std::string& text) {
   return "The hardware of Orvano card #" + std::to_string(n) + " could not be initialized. \r\n" +
@@ -69,9 +63,9 @@ TEST_F(DriverErrorsTest, StateRecordsGiveTheirMessagesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    boxes->boxes.clear();
+    boxes().boxes.clear();
     CheckCardStates(c.record);
-    EXPECT_EQ(boxes->boxes, c.expected);
+    EXPECT_EQ(boxes().boxes, c.expected);
   }
 }
 
@@ -259,19 +253,19 @@ TEST_F(DriverErrorsTest, EveryCodeOfTheTableGivesItsTextCaptionAndStyle) {
     if (row.builder == kDevice) {
       text = "The device  could not be opened. \r\n" + row.text + "\r\n" + kNoAudio;
     }
-    boxes->boxes.clear();
+    boxes().boxes.clear();
     EXPECT_EQ(ShowDriverError(kCardNumber, row.code), 1);
-    EXPECT_EQ(boxes->boxes, (std::vector<Box>{{0, text, row.caption, row.style}}));
+    EXPECT_EQ(boxes().boxes, (std::vector<Box>{{0, text, row.caption, row.style}}));
   }
 }
 
 TEST_F(DriverErrorsTest, SilentCodesShowNothingAndOthersOneBoxWithoutOwner) {
   for (std::int32_t code : {1, 0, -50})
     EXPECT_EQ(ShowDriverError(1, code), 0);
-  EXPECT_TRUE(boxes->boxes.empty());
+  EXPECT_TRUE(boxes().boxes.empty());
   EXPECT_EQ(ShowDriverError(2, -31), 1);
-  ASSERT_EQ(boxes->boxes.size(), 1u);
-  EXPECT_EQ(boxes->boxes[0].owner, 0u);
+  ASSERT_EQ(boxes().boxes.size(), 1u);
+  EXPECT_EQ(boxes().boxes[0].owner, 0u);
 }
 
 TEST(CardStateRecordTest, RoundTripsItsTwentyLittleEndianBytes) {

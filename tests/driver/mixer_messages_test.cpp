@@ -8,6 +8,7 @@
 #include "platform/win/sysutils.h"
 #include "platform/win/wow16.h"
 #include "sim/sim_fixture.h"
+#include "support/services_scope.h"
 
 namespace driver {
 namespace {
@@ -117,22 +118,17 @@ TEST(MixerEncodingTest, TheDriverMessageCodes) {
 
 // ---------------------------------------------------------------- shared blocks and records
 
-class SharedBlockTest : public ::testing::Test {
- protected:
-  SharedBlockTest() { win::SetWow16Memory(memory); }
-  ~SharedBlockTest() override { win::SetWow16Memory(nullptr); }
-  std::shared_ptr<win::Wow16Memory> memory = std::make_shared<win::Wow16Memory>();
-};
+class SharedBlockTest : public ::testing::Test, protected testsupport::ServicesScope {};
 
 TEST_F(SharedBlockTest, IsZeroFilledFixedAndReleasedByUnfixAndFree) {
-  memory->SetAllocationFault([](std::uint64_t, win::DWORD) { return false; });
+  memory().SetAllocationFault([](std::uint64_t, win::DWORD) { return false; });
   {
     SharedBlock block(SharedBlock::kLevelsSize);
     ASSERT_TRUE(block.Ok());
     EXPECT_NE(block.Address(), 0u);
     EXPECT_EQ(win::OffsetOf(block.Address()), 0);
-    EXPECT_EQ(memory->FixCount(block.Address()), 1);
-    EXPECT_EQ(memory->BlockSize(block.Address()), 8u);
+    EXPECT_EQ(memory().FixCount(block.Address()), 1);
+    EXPECT_EQ(memory().BlockSize(block.Address()), 8u);
     for (const std::uint8_t b : block.Bytes())
       EXPECT_EQ(b, 0);
     block.SetDword(4, 0x80000001u);
@@ -145,29 +141,29 @@ TEST_F(SharedBlockTest, IsZeroFilledFixedAndReleasedByUnfixAndFree) {
     EXPECT_FALSE(block.Ok());
     EXPECT_EQ(block.Address(), 0u);
     EXPECT_EQ(moved.Dword(4), 0x80000001u);
-    EXPECT_EQ(memory->LiveBlockCount(), 1u);
+    EXPECT_EQ(memory().LiveBlockCount(), 1u);
   }
-  EXPECT_EQ(memory->LiveBlockCount(), 0u);
+  EXPECT_EQ(memory().LiveBlockCount(), 0u);
 }
 
 TEST_F(SharedBlockTest, AFailedBlockIsUnusableAndHoldsNoMemory) {
-  memory->FailNthAllocation(1);
+  memory().FailNthAllocation(1);
   SharedBlock notAllocated(4);
   EXPECT_FALSE(notAllocated.Ok());
   EXPECT_EQ(notAllocated.Address(), 0u);
   EXPECT_TRUE(notAllocated.Bytes().empty());
   EXPECT_THROW(notAllocated.Dword(), win::ERangeError);
 
-  memory->SetTranslationFault(true);
+  memory().SetTranslationFault(true);
   SharedBlock notFixed(4);
-  memory->SetTranslationFault(false);
+  memory().SetTranslationFault(false);
   EXPECT_FALSE(notFixed.Ok());
   EXPECT_EQ(notFixed.Address(), 0u);
   // The allocation that could not be fixed was given back at once.
-  EXPECT_EQ(memory->AllocationCount(), 2u);
-  EXPECT_EQ(memory->LiveBlockCount(), 0u);
+  EXPECT_EQ(memory().AllocationCount(), 2u);
+  EXPECT_EQ(memory().LiveBlockCount(), 0u);
   notFixed.Release();  // nothing to release, twice
-  EXPECT_EQ(memory->LiveBlockCount(), 0u);
+  EXPECT_EQ(memory().LiveBlockCount(), 0u);
 }
 
 TEST_F(SharedBlockTest, NotificationRecordsLieAt14BytesPerCardPair) {
@@ -209,12 +205,12 @@ class MixerRoundTripTest : public sim::testing::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    Install();  // two cards
+    InstallDriver();  // two cards
     DiscoverCards();
     ASSERT_EQ(CardCount, 2);
     OpenControlHandles(0, WaveDirection::In, 0, 7, 0, 1, in);
     OpenControlHandles(0, WaveDirection::Out, 0, 7, 0, 1, out);
-    // In the machine's 16-bit memory, installed by SimTest::SetUp.
+    // In the fixture's fresh 16-bit memory.
     stereo = SharedBlock(SharedBlock::kStereoSize);
     levels = SharedBlock(SharedBlock::kLevelsSize);
     notify = SharedBlock(kNotifyArraySize);
@@ -242,8 +238,8 @@ class MixerRoundTripTest : public sim::testing::SimTest {
 TEST_F(MixerRoundTripTest, InputGainOfThePairOfTheMovedFader) {
   // The right fader of card 1, pair 2 (channel 5) moved: sent on its own slot.
   ASSERT_TRUE(MixInSetGain(in[Slot(1, 5)], ComposeFaderStereo(GainWord(31), GainWord(100))));
-  EXPECT_EQ(driver->InputGain(1, 4), 0x1F00);
-  EXPECT_EQ(driver->InputGain(1, 5), 0x6400);
+  EXPECT_EQ(driver().InputGain(1, 4), 0x1F00);
+  EXPECT_EQ(driver().InputGain(1, 5), 0x6400);
   ASSERT_TRUE(MixInGetGain(in[Slot(1, 4)], stereo.Address()));
   EXPECT_EQ(GainPosition(ChannelWord(stereo.Dword(), 4)), 31);
   EXPECT_EQ(GainPosition(ChannelWord(stereo.Dword(), 5)), 100);
@@ -251,9 +247,9 @@ TEST_F(MixerRoundTripTest, InputGainOfThePairOfTheMovedFader) {
 
 TEST_F(MixerRoundTripTest, OutputVolume) {
   ASSERT_TRUE(WodmSetVolume(out[Slot(0, 2)], ComposeFaderStereo(VolumeWord(4), VolumeWord(127))));
-  EXPECT_EQ(driver->OutputVolume(0, 2), 0x0800);
-  EXPECT_EQ(driver->OutputVolume(0, 3), 0xFE00);
-  driver->SetOutputVolume(0, 3, 0xFFFF);
+  EXPECT_EQ(driver().OutputVolume(0, 2), 0x0800);
+  EXPECT_EQ(driver().OutputVolume(0, 3), 0xFE00);
+  driver().SetOutputVolume(0, 3, 0xFFFF);
   ASSERT_TRUE(WodmGetVolume(out[Slot(0, 3)], stereo.Address()));
   EXPECT_EQ(VolumePosition(LeftWord(stereo.Dword())), 4);
   EXPECT_EQ(VolumePosition(RightWord(stereo.Dword())), 127);
@@ -261,54 +257,54 @@ TEST_F(MixerRoundTripTest, OutputVolume) {
 
 TEST_F(MixerRoundTripTest, MutesOfBothDirections) {
   ASSERT_TRUE(MixInSetMute(in[Slot(1, 2)], ComposeMuteStereo(false, true)));
-  EXPECT_FALSE(driver->InputMuted(1, 2));
-  EXPECT_TRUE(driver->InputMuted(1, 3));
+  EXPECT_FALSE(driver().InputMuted(1, 2));
+  EXPECT_TRUE(driver().InputMuted(1, 3));
   // Set low 0, high 0xFFFF before reading: the answer must replace both.
   stereo.SetDword(0, 0xFFFF0000);
-  driver->SetInputMute(1, 2, true);
-  driver->SetInputMute(1, 3, false);
+  driver().SetInputMute(1, 2, true);
+  driver().SetInputMute(1, 3, false);
   ASSERT_TRUE(MixInGetMute(in[Slot(1, 2)], stereo.Address()));
   EXPECT_TRUE(IsMuted(LeftWord(stereo.Dword())));
   EXPECT_FALSE(IsMuted(RightWord(stereo.Dword())));
 
   ASSERT_TRUE(MixOutSetMute(out[Slot(0, 6)], ComposeMuteStereo(true, false)));
-  EXPECT_TRUE(driver->OutputMuted(0, 6));
-  EXPECT_FALSE(driver->OutputMuted(0, 7));
+  EXPECT_TRUE(driver().OutputMuted(0, 6));
+  EXPECT_FALSE(driver().OutputMuted(0, 7));
   ASSERT_TRUE(MixOutGetMute(out[Slot(0, 6)], stereo.Address()));
   EXPECT_EQ(stereo.Dword(), 0x0000FFFFu);
 }
 
 TEST_F(MixerRoundTripTest, MeteringAndLevels) {
   ASSERT_TRUE(MixInMeterStart(in[Slot(1, 6)]));
-  EXPECT_TRUE(driver->InputMetering(1, 3));
-  kernel->Advance(250);
+  EXPECT_TRUE(driver().InputMetering(1, 3));
+  kernel().Advance(250);
   ASSERT_TRUE(MixInGetLevels(in[Slot(1, 6)], levels.Address()));
-  const sim::Levels expectedIn = driver->InputLevels(1, 3);
+  const sim::Levels expectedIn = driver().InputLevels(1, 3);
   EXPECT_EQ(ReadPeakLevels(levels), (PeakLevels{expectedIn.first, expectedIn.second}));
   EXPECT_NE(expectedIn.first, 0);
   ASSERT_TRUE(MixInMeterStop(in[Slot(1, 6)]));
-  EXPECT_FALSE(driver->InputMetering(1, 3));
+  EXPECT_FALSE(driver().InputMetering(1, 3));
 
   ASSERT_TRUE(MixOutMeterStart(out[Slot(0, 0)]));
-  EXPECT_TRUE(driver->OutputMetering(0, 0));
+  EXPECT_TRUE(driver().OutputMetering(0, 0));
   ASSERT_TRUE(MixOutGetLevels(out[Slot(0, 0)], levels.Address()));
-  const sim::Levels expectedOut = driver->OutputLevels(0, 0);
+  const sim::Levels expectedOut = driver().OutputLevels(0, 0);
   EXPECT_EQ(ReadPeakLevels(levels), (PeakLevels{expectedOut.first, expectedOut.second}));
   ASSERT_TRUE(MixOutMeterStop(out[Slot(0, 0)]));
-  EXPECT_FALSE(driver->OutputMetering(0, 0));
+  EXPECT_FALSE(driver().OutputMetering(0, 0));
 }
 
 TEST_F(MixerRoundTripTest, MonitorRoute) {
   const win::DWORD route = MakeMonitorRoute(2, MonitorCondition::OnRec);
   ASSERT_TRUE(MixOutSetMonitor(out[Slot(1, 2)], route));
-  EXPECT_EQ(driver->MonitorRoute(1, 1), 0x00020001u);
+  EXPECT_EQ(driver().MonitorRoute(1, 1), 0x00020001u);
   ASSERT_TRUE(MixOutGetMonitor(out[Slot(1, 2)], stereo.Address()));
   EXPECT_EQ(stereo.Dword(), route);
   // A route naming no input pair of the card is refused.
   EXPECT_FALSE(MixOutSetMonitor(out[Slot(1, 2)], 0x00050000));
-  EXPECT_EQ(driver->MonitorRoute(1, 1), route);
+  EXPECT_EQ(driver().MonitorRoute(1, 1), route);
   ASSERT_TRUE(MixOutSetMonitor(out[Slot(1, 2)], kNoMonitoring));
-  EXPECT_EQ(driver->MonitorRoute(1, 1), kNoMonitoring);
+  EXPECT_EQ(driver().MonitorRoute(1, 1), kNoMonitoring);
 }
 
 TEST_F(MixerRoundTripTest, DeviceNode) {
@@ -339,11 +335,11 @@ TEST_F(MixerRoundTripTest, OutputNotificationsArePostedUntilRemoved) {
     ASSERT_TRUE(MixOutNotifyAdd(pairSlot, record));
     auto change = [&](int step) {
       if (c.event == kEventVolumeChanged)
-        driver->SetOutputVolume(c.card, 2 * c.pair, static_cast<win::WORD>(0x1000 * step));
+        driver().SetOutputVolume(c.card, 2 * c.pair, static_cast<win::WORD>(0x1000 * step));
       else if (c.event == kEventMuteChanged)
-        driver->SetOutputMute(c.card, 2 * c.pair + 1, step % 2 == 1);
+        driver().SetOutputMute(c.card, 2 * c.pair + 1, step % 2 == 1);
       else
-        driver->SetMonitorRoute(c.card, c.pair, static_cast<win::DWORD>(step % 4) << 16);
+        driver().SetMonitorRoute(c.card, c.pair, static_cast<win::DWORD>(step % 4) << 16);
     };
     TakePosted();
     change(1);
@@ -359,7 +355,7 @@ TEST_F(MixerRoundTripTest, OutputNotificationsArePostedUntilRemoved) {
     // Removing again: the driver knows the record no more.
     EXPECT_FALSE(MixOutNotifyRemove(pairSlot, record));
   }
-  EXPECT_EQ(driver->RegistrationCount(), 0u);
+  EXPECT_EQ(driver().RegistrationCount(), 0u);
   win::DestroyWindowHandle(window);
 }
 
@@ -372,8 +368,8 @@ TEST_F(MixerRoundTripTest, RecordStatusNotificationOnTheMonitoredInput) {
   const win::DWORD inputSlot = in[Slot(0, 4)];  // input pair 2 monitored on output pair 1
   ASSERT_TRUE(MixInNotifyAdd(inputSlot, record));
   TakePosted();
-  driver->SetRecording(0, 2, true);
-  driver->SetPunchIn(0, 2, true);
+  driver().SetRecording(0, 2, true);
+  driver().SetPunchIn(0, 2, true);
   const auto posted = TakePosted();
   ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(posted[0].message, UM_RECSTATUS);
@@ -381,14 +377,14 @@ TEST_F(MixerRoundTripTest, RecordStatusNotificationOnTheMonitoredInput) {
   EXPECT_EQ(posted[1].wParam, kStatusRecording | kStatusPunchIn);
   EXPECT_EQ(posted[1].lParam, static_cast<win::LPARAM>(panel));
   ASSERT_TRUE(MixInNotifyRemove(inputSlot, record));
-  driver->StopTransport(0);
+  driver().StopTransport(0);
   EXPECT_TRUE(TakePosted().empty());
   win::DestroyWindowHandle(window);
 }
 
 TEST_F(MixerRoundTripTest, AFailureIsReportedAndTheBlockIsNotAnAnswer) {
   stereo.SetDword(0, 0x12345678);
-  driver->FailMixerMessage(1);
+  driver().FailMixerMessage(1);
   EXPECT_FALSE(MixInGetGain(in[Slot(0, 0)], stereo.Address()));
   EXPECT_EQ(stereo.Dword(), 0x12345678u);
   // Messages the device does not know, on the wrong direction, or on a closed handle.

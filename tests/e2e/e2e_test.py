@@ -278,7 +278,7 @@ class ProgramTest(unittest.TestCase):
             time.sleep(0.05)
         self.desktop.run("xdotool", "mouseup", "1")
         sent = wait_for(lambda: self.log_lines(
-            log, r"waveInMessage handle " + handle + r" \(card 0, pair 0\) MIX_IN_SET_GAIN dwParam1=0x([0-9A-F]{8}) .* -> 0$"), 5)
+            log, r"waveInMessage handle " + handle + r" \(card 0, pair 0\) MIX_IN_SET_GAIN dwParam1=0x([0-9A-F]{8}) .* -> 0\b"), 5)
         self.assertTrue(sent, "dragging the fader sent no gain on channel 1's handle")
         value = int(sent[-1].group(1), 16)
         # Linked: both channels of the pair get the gain of the knob 30 pixels higher: 140.
@@ -359,7 +359,7 @@ class ProgramTest(unittest.TestCase):
             in56 = (x + 7 + 6 + 7 + 26, y + 27 + 32 + 8)
             self.desktop.click(*in56)
             self.assertTrue(wait_for(lambda: self.log_lines(
-                log, r"waveOutMessage handle \S+ \(card 0, pair 0\) MIX_OUT_SET_MONITOR dwParam1=0x00020000 .* -> 0$"), 5),
+                log, r"waveOutMessage handle \S+ \(card 0, pair 0\) MIX_OUT_SET_MONITOR dwParam1=0x00020000 .* -> 0\b"), 5),
                 "no route 0x00020000 for output pair 1-2")
             self.assertTrue(wait_for(lambda: self.log_lines(
                 log, r"waveInMessage handle \S+ \(card 0, pair 2\) MIX_IN_GET_LEVELS"), 5),

@@ -93,18 +93,17 @@ TEST_F(AinpTest, SizeLimitsFollowTheCardsAndHoldTheHeight) {
     }
     EXPECT_EQ(links.size(), static_cast<std::size_t>(4 * c.cards));
     CloseAndFree();
-    driver->Uninstall();
-    driver.reset();
+    UninstallDriver();
   }
 }
 
 TEST_F(AinpTest, ShowingReadsMutesAndGainsWithoutSendingThemBack) {
   InstallCards(1);
-  driver->SetInputGain(0, 0, 0xA400);  // the top
-  driver->SetInputGain(0, 1, 0x1F00);  // the bottom
-  driver->SetInputGain(0, 2, 0x1000);  // below the fader's travel
-  driver->SetInputGain(0, 3, 0x6400);
-  driver->SetInputMute(0, 3, true);
+  driver().SetInputGain(0, 0, 0xA400);  // the top
+  driver().SetInputGain(0, 1, 0x1F00);  // the bottom
+  driver().SetInputGain(0, 2, 0x1000);  // below the fader's travel
+  driver().SetInputGain(0, 3, 0x6400);
+  driver().SetInputMute(0, 3, true);
   Open(1);
   EXPECT_EQ(Fader(0)->Position(), 164);
   EXPECT_EQ(Fader(1)->Position(), 31);
@@ -150,7 +149,7 @@ TEST_F(AinpTest, FaderMovesSendTheStripsStereoValueOnTheMovedFadersHandle) {
     fader->SetPosition(c.position);
     EXPECT_EQ(TakeSent(),
               (std::vector<Sent>{{MIX_IN_SET_GAIN, window->ControlHandle(c.number), c.stereo}}));
-    EXPECT_EQ(driver->InputGain(c.number / 8, c.number % 8), c.position * 256);
+    EXPECT_EQ(driver().InputGain(c.number / 8, c.number % 8), c.position * 256);
   }
 }
 
@@ -163,7 +162,7 @@ TEST_F(AinpTest, TickingALinkBoxMovesTheRightFaderToTheLeftOne) {
   TakeSent();
   box->SetChecked(true);
   EXPECT_EQ(Fader(3)->Position(), 120);
-  EXPECT_EQ(driver->InputGain(0, 3), 120 * 256);
+  EXPECT_EQ(driver().InputGain(0, 3), 120 * 256);
   const auto sent = TakeSent(MIX_IN_SET_GAIN);
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().param1, 0x78007800u);
@@ -182,8 +181,8 @@ TEST_F(AinpTest, MuteButtonsSendThePairsMuteValueOnThePairsSlot) {
                             {MIX_IN_SET_MUTE, window->ControlHandle(PairSlot(1, 1)), 0x0000FFFF},
                             {MIX_IN_SET_MUTE, window->ControlHandle(PairSlot(0, 1)), 0xFFFF0000},
                         }));
-  EXPECT_TRUE(driver->InputMuted(1, 2));
-  EXPECT_FALSE(driver->InputMuted(1, 3));
+  EXPECT_TRUE(driver().InputMuted(1, 2));
+  EXPECT_FALSE(driver().InputMuted(1, 3));
   // Shown from a value, only that pair's buttons change and no click is sent.
   window->ShowMutes(1, 1, 0xFFFF0000);
   EXPECT_FALSE(channel11->Down());
@@ -286,13 +285,13 @@ TEST_F(AinpTest, MeteringThatFailsToStartStaysDarkAndTheBoxRetriesIt) {
   Open(1);
   window->chkPeakMeter->SetChecked(false);
   TakeSent();
-  driver->FailMixerMessage(3);  // the third pair does not start
+  driver().FailMixerMessage(3);  // the third pair does not start
   window->chkPeakMeter->SetChecked(true);
   EXPECT_FALSE(window->Metering());
   EXPECT_EQ(window->TickTimer(), 0u);
   EXPECT_EQ(window->PollTimer(), 0u);
   EXPECT_EQ(TakeSent(MIX_IN_METER_START).size(), 3u) << "the first failure ends the attempt";
-  timers->Advance(1000);
+  timers().Advance(1000);
   forms::Application->ProcessMessages();
   for (int slot = 0; slot < 8; ++slot)
     EXPECT_EQ(window->Meter(slot)->LitIndex(), 0) << slot;
@@ -305,17 +304,17 @@ TEST_F(AinpTest, MeteringThatFailsToStartStaysDarkAndTheBoxRetriesIt) {
 
 TEST_F(AinpTest, TimersDriveTheMetersAtTheirPeriods) {
   Open(1);
-  EXPECT_EQ(timers->DelayOf(window->TickTimer()), 40u);
-  EXPECT_EQ(timers->DelayOf(window->PollTimer()), 100u);
+  EXPECT_EQ(timers().DelayOf(window->TickTimer()), 40u);
+  EXPECT_EQ(timers().DelayOf(window->PollTimer()), 100u);
   TakeSent();
-  timers->Advance(100);
+  timers().Advance(100);
   forms::Application->ProcessMessages();
   const auto polls = TakeSent(driver::MIX_IN_GET_LEVELS);
   ASSERT_EQ(polls.size(), 4u);
   for (int pair = 0; pair < 4; ++pair) {
     EXPECT_EQ(polls[static_cast<std::size_t>(pair)].handle,
               window->ControlHandle(PairSlot(0, pair)));
-    const auto levels = driver->InputLevels(0, pair);
+    const auto levels = driver().InputLevels(0, pair);
     EXPECT_EQ(window->Meter(2 * pair)->Level(), levels.first) << pair;
     EXPECT_EQ(window->Meter(2 * pair + 1)->Level(), levels.second) << pair;
   }
@@ -325,13 +324,13 @@ TEST_F(AinpTest, ClosingKillsBothTimersAndTellsTheOwner) {
   Open(1);
   const win::UINT tick = window->TickTimer();
   const win::UINT poll = window->PollTimer();
-  ASSERT_TRUE(timers->IsActive(tick));
+  ASSERT_TRUE(timers().IsActive(tick));
   window->Close();
-  EXPECT_FALSE(timers->IsActive(tick));
-  EXPECT_FALSE(timers->IsActive(poll));
+  EXPECT_FALSE(timers().IsActive(tick));
+  EXPECT_FALSE(timers().IsActive(poll));
   EXPECT_FALSE(window->Metering());
   for (int pair = 0; pair < 4; ++pair)
-    EXPECT_FALSE(driver->InputMetering(0, pair));
+    EXPECT_FALSE(driver().InputMetering(0, pair));
   // The notice names the window and arrives after its close handling.
   EXPECT_TRUE(owner->closedNotices.empty());
   forms::Application->ProcessMessages();
@@ -340,12 +339,12 @@ TEST_F(AinpTest, ClosingKillsBothTimersAndTellsTheOwner) {
                 reinterpret_cast<std::intptr_t>(static_cast<forms::TForm*>(window)))}));
   forms::TComponent::Free(window);
   window = nullptr;
-  EXPECT_EQ(wave->OpenHandleCount(), 0u) << "every control handle closed";
+  EXPECT_EQ(wave().OpenHandleCount(), 0u) << "every control handle closed";
 }
 
 TEST_F(AinpTest, AFailedFirstReadLeavesTheWindowOpenNotReadyAndUnlimited) {
   InstallCards(1);
-  driver->FailMixerMessage(2);  // the second pair's mute
+  driver().FailMixerMessage(2);  // the second pair's mute
   Open(1);
   EXPECT_TRUE(window->Visible());
   EXPECT_FALSE(window->Ready());

@@ -54,7 +54,7 @@ TEST_F(AoutTest, CreationRegistersThreeChangeNoticesPerPairAndNumbersTheRoutePan
   // Volume, mute and route notices for every card and pair, in that order, each a record of
   // its array at card × 4 + pair naming this window.
   std::vector<Sent> adds;
-  for (const auto& m : driver->ReceivedMessages()) {
+  for (const auto& m : driver().ReceivedMessages()) {
     if (m.message == MIX_OUT_NOTIFY_ADD) adds.push_back({m.message, m.handle, m.param1});
   }
   ASSERT_EQ(adds.size(), 2u * 4 * 3);
@@ -80,7 +80,7 @@ TEST_F(AoutTest, CreationRegistersThreeChangeNoticesPerPairAndNumbersTheRoutePan
       EXPECT_EQ(adds[n].param1 - adds[n - 3].param1, 14u);
     }
   }
-  EXPECT_EQ(driver->RegistrationCount(), 24u);
+  EXPECT_EQ(driver().RegistrationCount(), 24u);
   // Card index 1's route panels count its inputs on.
   std::vector<std::string> captions;
   for (int input = 0; input < 4; ++input)
@@ -98,16 +98,16 @@ TEST_F(AoutTest, CreationRegistersThreeChangeNoticesPerPairAndNumbersTheRoutePan
 
   // Every notice is unregistered when the window goes, on the handle it was added on.
   CloseAndFree();
-  EXPECT_EQ(driver->RegistrationCount(), 0u);
-  EXPECT_EQ(wave->OpenHandleCount(), 0u);
+  EXPECT_EQ(driver().RegistrationCount(), 0u);
+  EXPECT_EQ(wave().OpenHandleCount(), 0u);
 }
 
 TEST_F(AoutTest, VolumesReadBackAndLinkedMovesSendBothWords) {
   InstallCards(1);
-  driver->SetOutputVolume(0, 0, 0xFFFF);
-  driver->SetOutputVolume(0, 1, 0x0800);
-  driver->SetOutputVolume(0, 2, 0x0000);
-  driver->SetOutputVolume(0, 3, 0x8000);
+  driver().SetOutputVolume(0, 0, 0xFFFF);
+  driver().SetOutputVolume(0, 1, 0x0800);
+  driver().SetOutputVolume(0, 2, 0x0000);
+  driver().SetOutputVolume(0, 3, 0x8000);
   Open(1);
   EXPECT_EQ(Fader(0)->Position(), 127);
   EXPECT_EQ(Fader(1)->Position(), 4);
@@ -124,8 +124,8 @@ TEST_F(AoutTest, AVolumeChangedElsewhereMovesTheFadersAndNothingGoesBackEvenWhil
   controls::TSlider* fader = Fader(2);
   fader->KnobMouseDown(fader->Knob(), forms::TMouseButton::mbLeft, {}, 5, 5);  // the user holds it
   TakeSent();
-  driver->SetOutputVolume(0, 2, 0x2000);  // another program
-  driver->SetOutputVolume(0, 5, 0x4000);
+  driver().SetOutputVolume(0, 2, 0x2000);  // another program
+  driver().SetOutputVolume(0, 5, 0x4000);
   forms::Application->ProcessMessages();
   EXPECT_EQ(fader->Position(), 0x2000 >> 9);
   EXPECT_EQ(Fader(5)->Position(), 0x4000 >> 9);
@@ -135,8 +135,8 @@ TEST_F(AoutTest, AVolumeChangedElsewhereMovesTheFadersAndNothingGoesBackEvenWhil
 
 TEST_F(AoutTest, MuteNoticesUpdateOnlyTheirPairAndGarbageIsIgnored) {
   Open(2);
-  driver->SetOutputMute(1, 4, true);
-  driver->SetOutputMute(1, 5, true);
+  driver().SetOutputMute(1, 4, true);
+  driver().SetOutputMute(1, 5, true);
   forms::Application->ProcessMessages();  // UM_MUTECHANGED 0x00010002
   for (int card = 0; card < 2; ++card) {
     for (int channel = 0; channel < 8; ++channel) {
@@ -275,7 +275,7 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
     SCOPED_TRACE(c.name);
     InstallCards(1);
     Open(1);
-    const std::size_t changeNotices = driver->RegistrationCount();
+    const std::size_t changeNotices = driver().RegistrationCount();
     for (const Step& step : c.before)
       step();
     TakeSent();
@@ -284,7 +284,7 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
     EXPECT_EQ(window->StoredRoute(0, 0), c.after.stored);
     EXPECT_EQ(window->MonitorHandle(0) != 0, c.after.handlesOpen);
     EXPECT_EQ(window->MonitorHandle(1) != 0, c.after.handlesOpen);
-    EXPECT_EQ(driver->RegistrationCount() - changeNotices, c.after.registered ? 1u : 0u);
+    EXPECT_EQ(driver().RegistrationCount() - changeNotices, c.after.registered ? 1u : 0u);
     EXPECT_EQ(window->MetersShowInput(0, 0), c.after.metersShowInput);
     forms::TPanel* panel = window->RoutePanel(0, 0);
     for (int i = 0; i < panel->ControlCount(); ++i) {
@@ -294,24 +294,23 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
     EXPECT_TRUE(window->FaderGuard());
     EXPECT_FALSE(window->NotificationGuard());
     CloseAndFree();
-    driver->Uninstall();
-    driver.reset();
+    UninstallDriver();
   }
 }
 
 TEST_F(AoutTest, TheMetersFollowTheMonitoredInput) {
   Open(1);
   UserClick(RouteButton(0, 0, RouteButtonRole::Input, 2));  // IN 5-6 on output pair 1-2
-  ASSERT_TRUE(driver->InputMetering(0, 2)) << "metering started at the new source";
+  ASSERT_TRUE(driver().InputMetering(0, 2)) << "metering started at the new source";
   TakeSent();
-  timers->Advance(100);
+  timers().Advance(100);
   forms::Application->ProcessMessages();
-  EXPECT_EQ(window->Meter(0)->Level(), driver->InputLevels(0, 2).first);
-  EXPECT_EQ(window->Meter(1)->Level(), driver->InputLevels(0, 2).second);
-  EXPECT_EQ(window->Meter(2)->Level(), driver->OutputLevels(0, 1).first) << "other pairs: output";
+  EXPECT_EQ(window->Meter(0)->Level(), driver().InputLevels(0, 2).first);
+  EXPECT_EQ(window->Meter(1)->Level(), driver().InputLevels(0, 2).second);
+  EXPECT_EQ(window->Meter(2)->Level(), driver().OutputLevels(0, 1).first) << "other pairs: output";
   UserClick(RouteButton(0, 0, RouteButtonRole::Input, 2));
-  EXPECT_FALSE(driver->InputMetering(0, 2));
-  EXPECT_TRUE(driver->OutputMetering(0, 0));
+  EXPECT_FALSE(driver().InputMetering(0, 2));
+  EXPECT_TRUE(driver().OutputMetering(0, 0));
 }
 
 TEST_F(AoutTest, HintsFollowTheArmedFlag) {
@@ -329,7 +328,7 @@ TEST_F(AoutTest, HintsFollowTheArmedFlag) {
 
 TEST_F(AoutTest, RoutesChangedElsewhereAreShownAndNotSentBack) {
   Open(2);
-  driver->SetMonitorRoute(1, 3, 0x00010001);  // IN 11-12 on output pair 7-8 of card 1, OnRec
+  driver().SetMonitorRoute(1, 3, 0x00010001);  // IN 11-12 on output pair 7-8 of card 1, OnRec
   forms::Application->ProcessMessages();
   EXPECT_TRUE(RouteButton(1, 3, RouteButtonRole::Input, 1)->Down());
   EXPECT_TRUE(RouteButton(1, 3, RouteButtonRole::OnRec)->Down());
@@ -338,7 +337,7 @@ TEST_F(AoutTest, RoutesChangedElsewhereAreShownAndNotSentBack) {
   EXPECT_TRUE(RoutesSent().empty());
   EXPECT_EQ(RouteButton(1, 3, RouteButtonRole::Input, 1)->Font().Color, forms::clRed);
 
-  driver->SetMonitorRoute(1, 3, driver::kNoMonitoring);
+  driver().SetMonitorRoute(1, 3, driver::kNoMonitoring);
   forms::Application->ProcessMessages();
   for (int input = 0; input < 4; ++input)
     EXPECT_FALSE(RouteButton(1, 3, RouteButtonRole::Input, input)->Down());
@@ -348,9 +347,9 @@ TEST_F(AoutTest, RoutesChangedElsewhereAreShownAndNotSentBack) {
 
 TEST_F(AoutTest, ShowingWithRoutesReadFromTheDriverAndAFailedOpen) {
   InstallCards(1);
-  driver->SetMonitorRoute(0, 0, 0x00030000);
-  driver->SetMonitorRoute(0, 1, 0x00000000);
-  driver->FailOpens(win::WaveDirection::In, 1);  // the first pair's monitoring handles
+  driver().SetMonitorRoute(0, 0, 0x00030000);
+  driver().SetMonitorRoute(0, 1, 0x00000000);
+  driver().FailOpens(win::WaveDirection::In, 1);  // the first pair's monitoring handles
   Open(1);
   ASSERT_TRUE(window->Ready()) << "the window finishes showing";
   EXPECT_TRUE(window->FaderGuard());

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_fixture.h"
 #include "appbase/AppMessages.h"
 #include "controls/audioctl32.h"
 #include "driver/CardDiscovery.h"
@@ -20,6 +19,7 @@
 #include "platform/win/mmtimer.h"
 #include "platform/win/registry.h"
 #include "sim/driver.h"
+#include "support/headless_scope.h"
 
 namespace mixer::testing {
 
@@ -34,29 +34,25 @@ class OwnerForm : public forms::TForm {
   }
 };
 
-class MixerTest : public app::testing::AppTest {
+class MixerTest : public ::testing::Test, protected testsupport::HeadlessScope {
  protected:
-  void SetUp() override {
-    app::testing::AppTest::SetUp();
-    win::SetTimerService(timers);
-    win::SetKernelService(kernel);
+  // Virtual clocks: the meter timers run when a test moves them on, and the driver's levels,
+  // which follow the kernel's clock, stand still in between.
+  MixerTest() : HeadlessScope(testsupport::ServicesOptions()) {
     owner = new OwnerForm(forms::Application);
   }
   void TearDown() override {
     forms::TComponent::Free(owner);  // frees the windows it owns
     driver::CardCount = 0;
     driver::CardsFound = false;
-    win::SetTimerService(nullptr);
-    win::SetKernelService(nullptr);
-    app::testing::AppTest::TearDown();
   }
 
   void InstallCards(int cards) {
     sim::SimSettings settings;
     settings.cards = cards;
-    Install(settings);
+    InstallDriver(settings);
     driver::DiscoverCards();
-    driver->ClearReceivedMessages();  // discovery's own messages
+    driver().ClearReceivedMessages();  // discovery's own messages
   }
 
   // The mixer messages the driver received since the last call, as (message, handle, param1).
@@ -68,15 +64,13 @@ class MixerTest : public app::testing::AppTest {
   };
   std::vector<Sent> TakeSent(win::UINT only = 0) {
     std::vector<Sent> sent;
-    for (const auto& m : driver->ReceivedMessages()) {
+    for (const auto& m : driver().ReceivedMessages()) {
       if (only == 0 || m.message == only) sent.push_back({m.message, m.handle, m.param1});
     }
-    driver->ClearReceivedMessages();
+    driver().ClearReceivedMessages();
     return sent;
   }
 
-  std::shared_ptr<win::VirtualTimers> timers = std::make_shared<win::VirtualTimers>();
-  std::shared_ptr<win::VirtualKernel> kernel = std::make_shared<win::VirtualKernel>();
   OwnerForm* owner = nullptr;
 };
 
@@ -86,7 +80,7 @@ template <class W>
 class WindowTest : public MixerTest {
  protected:
   W* Open(int cards) {
-    if (!driver) InstallCards(cards);
+    if (!HasDriver()) InstallCards(cards);
     window = new W(owner);
     window->AfterConstruction();
     if (window->Ready()) window->Show();

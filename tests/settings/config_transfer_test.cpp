@@ -5,20 +5,17 @@
 #include <iterator>
 
 #include "driver/DriverCall.h"
-#include "platform/win/kernel.h"
 #include "settings/DriverConfig.h"
 #include "sim/sim_fixture.h"
 
 namespace settings {
 namespace {
 
+// The runner answers on its own thread in real time; the call's wait must be real too.
 class ConfigTransferTest : public sim::testing::SimTest {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    // The runner answers on its own thread in real time; the call's wait must be real too.
-    win::SetKernelService(nullptr);
-  }
+  ConfigTransferTest()
+      : SimTest(testsupport::ServicesOptions().WithKernel(testsupport::Clock::Real)) {}
 };
 
 // Bytes of a card slice that the program never interprets.
@@ -26,17 +23,17 @@ constexpr std::pair<std::size_t, std::size_t> kReserved[] = {{0, 4},   {4, 4},  
                                                              {56, 20}, {100, 12}, {216, 4}};
 
 TEST_F(ConfigTransferTest, GetconfigFillsTheWholeRecord) {
-  Install();
+  InstallDriver();
   DriverConfigRecord record;
   ASSERT_TRUE(GetConfig(1, record));
-  const sim::ConfigRecord expected = driver->Config();
+  const sim::ConfigRecord expected = driver().Config();
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), record.Bytes().begin()));
   EXPECT_EQ(record.Card(0).Mode(), SyncMode::Master);
   EXPECT_EQ(record.Card(1).Mode(), SyncMode::Slave);
 }
 
 TEST_F(ConfigTransferTest, NothingTravelsWhileTheChannelIsDisabled) {
-  Install();
+  InstallDriver();
   DriverConfigRecord record;
   record.Card(2).SetLatency(77);
   const DriverConfigRecord before = record;
@@ -47,7 +44,7 @@ TEST_F(ConfigTransferTest, NothingTravelsWhileTheChannelIsDisabled) {
 }
 
 TEST_F(ConfigTransferTest, EditedFieldsReachTheDriverAndEverythingElseComesBackUnchanged) {
-  Install();
+  InstallDriver();
   DriverConfigRecord record;
   ASSERT_TRUE(GetConfig(1, record));
   // Unknown values in reserved bytes and in filter bits without a box must survive.
@@ -73,39 +70,38 @@ TEST_F(ConfigTransferTest, EditedFieldsReachTheDriverAndEverythingElseComesBackU
   const DriverConfigRecord edited = fetched;
   ASSERT_TRUE(Reconfigurable(1));
   ASSERT_TRUE(SetConfig(1, fetched));
-  const sim::ConfigRecord stored = driver->Config();
+  const sim::ConfigRecord stored = driver().Config();
   EXPECT_TRUE(std::equal(stored.begin(), stored.end(), edited.Bytes().begin()));
 }
 
 TEST_F(ConfigTransferTest, ReconfigurableIsFalseWhenTheDriverRefuses) {
-  Install();
+  InstallDriver();
   EXPECT_TRUE(Reconfigurable(1));
-  driver->SetRefuseReconfiguration(true);
+  driver().SetRefuseReconfiguration(true);
   EXPECT_FALSE(Reconfigurable(1));
 }
 
 TEST_F(ConfigTransferTest, TheRemovalMarkTravelsWithSetconfig) {
   sim::SimSettings settings;
-  settings.logPath = (stateDir / "traffic.log").string();
-  std::filesystem::create_directories(stateDir);
-  Install(settings);
+  settings.logPath = (stateDir() / "traffic.log").string();
+  InstallDriver(settings);
   DriverConfigRecord record;
   ASSERT_TRUE(GetConfig(1, record));
   EXPECT_FALSE(record.RemovalMark());
   record.SetRemovalMark(true);
   ASSERT_TRUE(SetConfig(1, record));
-  std::ifstream log(stateDir / "traffic.log");
+  std::ifstream log(stateDir() / "traffic.log");
   const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("removal mark set"), std::string::npos) << text;
 }
 
 TEST_F(ConfigTransferTest, OnTheFlyCarriesTheGigaSamplerValues) {
-  Install();
+  InstallDriver();
   OnTheFlyBlock block;
   block.SetKerning(2);
   block.SetPreload(25);
   ASSERT_TRUE(SetConfigOnTheFly(1, block));
-  EXPECT_EQ(driver->OnTheFly(), std::make_pair(std::int32_t{2}, std::int32_t{25}));
+  EXPECT_EQ(driver().OnTheFly(), std::make_pair(std::int32_t{2}, std::int32_t{25}));
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ class ControlChannelTest : public testing::SimTest {
  protected:
   void SetUp() override {
     testing::SimTest::SetUp();
-    std::filesystem::create_directories(stateDir);
-    pipe = stateDir / "control";
+    std::filesystem::create_directories(stateDir());
+    pipe = stateDir() / "control";
   }
   void Send(const std::string& text) {
     const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
@@ -92,18 +92,18 @@ class ControlChannelTest : public testing::SimTest {
 TEST_F(ControlChannelTest, CommandsThroughThePipeChangeTheCardAndBadOnesAreReported) {
   SimSettings settings;
   settings.cards = 2;
-  Install(settings);
+  Driver& driver = InstallDriver(settings);
   {
-    ControlChannel channel(pipe, driver, channelErrors);
+    ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
     ASSERT_TRUE(channel.Listening());
     // Two lines in one write, one split across writes, one for a card that is not there; the
     // lines are taken in order, so once the last has acted every one before it has.
     Send("volume 1 3 0x4000\nmute-out 0 6 on\nroute 1 ");
     Send("2 0x00010001\nvolume 2 0 1\nnonsense\nrecord 1 1 on\n");
-    EXPECT_TRUE(Eventually([&] { return driver->Recording(1, 1); }));
-    EXPECT_EQ(driver->OutputVolume(1, 3), 0x4000);
-    EXPECT_TRUE(driver->OutputMuted(0, 6));
-    EXPECT_EQ(driver->MonitorRoute(1, 2), 0x00010001u);
+    EXPECT_TRUE(Eventually([&] { return driver.Recording(1, 1); }));
+    EXPECT_EQ(driver.OutputVolume(1, 3), 0x4000);
+    EXPECT_TRUE(driver.OutputMuted(0, 6));
+    EXPECT_EQ(driver.MonitorRoute(1, 2), 0x00010001u);
   }
   // Read once the channel's thread has ended.
   EXPECT_NE(channelErrors.str().find("'nonsense': unknown command 'nonsense'"), std::string::npos)
@@ -114,10 +114,10 @@ TEST_F(ControlChannelTest, CommandsThroughThePipeChangeTheCardAndBadOnesAreRepor
 }
 
 TEST_F(ControlChannelTest, AFileInThePipesPlaceIsLeftAlone) {
-  Install();
+  Driver& driver = InstallDriver();
   { std::ofstream(pipe) << "mine"; }
   {
-    ControlChannel channel(pipe, driver, channelErrors);
+    ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
     EXPECT_FALSE(channel.Listening());
   }
   EXPECT_NE(channelErrors.str().find("is not a pipe"), std::string::npos);

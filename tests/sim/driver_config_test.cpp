@@ -23,7 +23,7 @@ using DriverConfigTest = SimTest;
 TEST_F(DriverConfigTest, GetstatesAnswersTheConfiguredStates) {
   SimSettings settings;
   settings.states = CardStates{-31, -25, 0, 0, 0};
-  Install(settings);
+  InstallDriver(settings);
   std::vector<BYTE> record(kCardStateRecordSize, 0xEE);
   ASSERT_TRUE(Call("getstates", record));
   const std::vector<BYTE> expected = {0xE1, 0xFF, 0xFF, 0xFF, 0xE7, 0xFF, 0xFF, 0xFF, 0, 0,
@@ -34,7 +34,7 @@ TEST_F(DriverConfigTest, GetstatesAnswersTheConfiguredStates) {
 TEST_F(DriverConfigTest, StatesDefaultToReadyForTheCardsPresent) {
   SimSettings settings;
   settings.cards = 3;
-  Install(settings);
+  InstallDriver(settings);
   std::vector<BYTE> record(kCardStateRecordSize);
   ASSERT_TRUE(Call("getstates", record));
   for (int i = 0; i < 5; ++i)
@@ -42,29 +42,29 @@ TEST_F(DriverConfigTest, StatesDefaultToReadyForTheCardsPresent) {
 }
 
 TEST_F(DriverConfigTest, ReconfigurableAnswersNonZeroUnlessRefused) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> answer(4, 0);
   ASSERT_TRUE(Call("reconfigurable", answer));
   EXPECT_EQ(answer, (std::vector<BYTE>{1, 0, 0, 0}));
-  driver->SetRefuseReconfiguration(true);
+  driver().SetRefuseReconfiguration(true);
   answer = {0xAA, 0xAA, 0xAA, 0xAA};
   ASSERT_TRUE(Call("reconfigurable", answer));
   EXPECT_EQ(answer, (std::vector<BYTE>{0, 0, 0, 0}));
 }
 
 TEST_F(DriverConfigTest, FirstGetconfigDeliversTheDefaultsAndCreatesTheFile) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> record(kDriverConfigRecordSize);
   ASSERT_TRUE(Call("getconfig", record));
   const ConfigRecord defaults = DefaultConfigRecord();
   EXPECT_EQ(record, std::vector<BYTE>(defaults.begin(), defaults.end()));
-  EXPECT_TRUE(std::filesystem::exists(driver->ConfigPath()));
+  EXPECT_TRUE(std::filesystem::exists(driver().ConfigPath()));
 }
 
 // Whatever the program sends back comes back byte for byte, reserved bytes included, and
 // survives a restart of the driver.
 TEST_F(DriverConfigTest, SetconfigRoundTripsTheWholeRecordByteExact) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> sent = RandomRecord(kDriverConfigRecordSize, 7);
   win::PutLE32(sent, 0, 0);  // no removal
   std::vector<BYTE> echo = sent;
@@ -74,13 +74,13 @@ TEST_F(DriverConfigTest, SetconfigRoundTripsTheWholeRecordByteExact) {
   ASSERT_TRUE(Call("getconfig", got));
   EXPECT_EQ(got, sent);
 
-  Driver restarted(SimSettings{}, stateDir, errors);
+  Driver restarted(SimSettings{}, stateDir(), simErrors());
   const ConfigRecord stored = restarted.Config();
   EXPECT_EQ(std::vector<BYTE>(stored.begin(), stored.end()), sent);
 }
 
 TEST_F(DriverConfigTest, RemovalMarkIsTakenButNotKept) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> record(kDriverConfigRecordSize);
   ASSERT_TRUE(Call("getconfig", record));
   win::PutLE32(record, 0, 0xFFFFFFFF);
@@ -92,36 +92,36 @@ TEST_F(DriverConfigTest, RemovalMarkIsTakenButNotKept) {
 }
 
 TEST_F(DriverConfigTest, OnTheFlyTakesTheTwoGigaSamplerValues) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> block(kOnTheFlyBlockSize, 0);
   win::PutLE32(block, kOnTheFlyKerningOffset, 3);
   win::PutLE32(block, kOnTheFlyPreloadOffset, 50);
   const std::vector<BYTE> sent = block;
   ASSERT_TRUE(Call("setconfig_onthefly", block));
   EXPECT_EQ(block, sent);
-  EXPECT_EQ(driver->OnTheFly(), std::make_pair(3, 50));
+  EXPECT_EQ(driver().OnTheFly(), std::make_pair(3, 50));
 
   win::PutLE32(block, kOnTheFlyPreloadOffset, 51);  // out of range: refused, still answered
   ASSERT_TRUE(Call("setconfig_onthefly", block));
-  EXPECT_EQ(driver->OnTheFly(), std::make_pair(3, 50));
+  EXPECT_EQ(driver().OnTheFly(), std::make_pair(3, 50));
 }
 
 TEST_F(DriverConfigTest, UnknownWordIsAnsweredWithTheBlockUntouched) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> record = {1, 2, 3, 4};
   ASSERT_TRUE(Call("getsomething", record));
   EXPECT_EQ(record, (std::vector<BYTE>{1, 2, 3, 4}));
 }
 
 TEST_F(DriverConfigTest, BlockSmallerThanTheRecordTransfersNothing) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> record(100, 0x55);  // getconfig needs 880 bytes
   ASSERT_TRUE(Call("getconfig", record));
   EXPECT_EQ(record, std::vector<BYTE>(100, 0x55));
 }
 
 TEST_F(DriverConfigTest, MalformedCommandLinesAreReportedAndNeverAnswered) {
-  Install();
+  InstallDriver();
   const char* lines[] = {
       "orvdrv.DRV,DriverConfig getconfig $0127000 #012F0000",   // seven digits
       "orvdrv.DRV,DriverConfig getconfig $0127abcd #012F0000",  // lower case
@@ -131,18 +131,18 @@ TEST_F(DriverConfigTest, MalformedCommandLinesAreReportedAndNeverAnswered) {
   for (const char* line : lines) {
     EXPECT_GT(win::ShellExecute(0, nullptr, "rundll.exe", line, "", 10), 32u);
   }
-  ASSERT_TRUE(shell->WaitForRuns(std::chrono::seconds(10)));
-  EXPECT_NE(errors.str().find("cannot read"), std::string::npos);
+  ASSERT_TRUE(shell().WaitForRuns(std::chrono::seconds(10)));
+  EXPECT_NE(simErrors().str().find("cannot read"), std::string::npos);
 }
 
 TEST_F(DriverConfigTest, NeverAnsweringLeavesTheFlagClearUntilTheRunIsStopped) {
-  Install();
-  driver->SetNeverAnswer(true);
+  InstallDriver();
+  driver().SetNeverAnswer(true);
   Block16 flag(4), data(4);
   const auto line = CommandLine("reconfigurable", data.address(), flag.address());
   ASSERT_GT(win::ShellExecute(0, nullptr, "rundll.exe", line.c_str(), "", 10), 32u);
-  EXPECT_FALSE(shell->WaitForRuns(std::chrono::milliseconds(20)));
-  EXPECT_TRUE(shell->StopRuns(std::chrono::seconds(10)));
+  EXPECT_FALSE(shell().WaitForRuns(std::chrono::milliseconds(20)));
+  EXPECT_TRUE(shell().StopRuns(std::chrono::seconds(10)));
   EXPECT_EQ(win::LoadAcquire32(flag.flat()), 0u);
   EXPECT_EQ(data.Dword(), 0u);
 }
@@ -150,7 +150,7 @@ TEST_F(DriverConfigTest, NeverAnsweringLeavesTheFlagClearUntilTheRunIsStopped) {
 TEST_F(DriverConfigTest, LateAnswerStillArrives) {
   SimSettings settings;
   settings.answerDelayMs = 5;
-  Install(settings);
+  InstallDriver(settings);
   std::vector<BYTE> answer(4, 0);
   ASSERT_TRUE(Call("reconfigurable", answer));
   EXPECT_EQ(answer[0], 1);
@@ -159,7 +159,7 @@ TEST_F(DriverConfigTest, LateAnswerStillArrives) {
 // The program reads the data block as soon as it sees the done flag. Every byte must be there
 // by then; ThreadSanitizer reports a block written after (or unordered with) the flag.
 TEST_F(DriverConfigTest, DoneFlagIsNeverSeenBeforeTheBlockIsComplete) {
-  Install();
+  InstallDriver();
   std::vector<BYTE> sent = RandomRecord(kDriverConfigRecordSize, 11);
   win::PutLE32(sent, 0, 0);
   ASSERT_TRUE(Call("setconfig", sent));
@@ -174,12 +174,11 @@ TEST_F(DriverConfigTest, DoneFlagIsNeverSeenBeforeTheBlockIsComplete) {
 }
 
 TEST_F(DriverConfigTest, TrafficLogHasOneLinePerCommand) {
-  const auto logPath = stateDir / "traffic.log";
-  std::filesystem::create_directories(stateDir);
+  const auto logPath = stateDir() / "traffic.log";
   SimSettings settings;
   settings.logPath = logPath.string();
-  Install(settings);
-  memory->SetNextSelector(0x0127);
+  InstallDriver(settings);
+  memory().SetNextSelector(0x0127);
   std::vector<BYTE> answer(4, 0);
   ASSERT_TRUE(Call("reconfigurable", answer));
   std::ifstream in(logPath);
@@ -200,7 +199,7 @@ TEST_F(SimTest, FaultsFromTheSettingsTakeEffectOnInstallation) {
   SimSettings settings;
   settings.failAllocation = 2;
   settings.failMixerMessage = 1;
-  Install(settings);
+  InstallDriver(settings);
   EXPECT_NE(win::WOWGlobalAllocLock16(win::GMEM_ZEROINIT, 4, nullptr), 0u);
   EXPECT_EQ(win::WOWGlobalAllocLock16(win::GMEM_ZEROINIT, 4, nullptr), 0u);
   EXPECT_NE(win::WOWGlobalAllocLock16(win::GMEM_ZEROINIT, 4, nullptr), 0u);

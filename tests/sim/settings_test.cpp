@@ -27,6 +27,7 @@ TEST(SimSettingsTest, DefaultsAreTwoReadyCardsAndNoFaults) {
   EXPECT_EQ(s.answerDelayMs, 0u);
   EXPECT_FALSE(s.refuseReconfiguration);
   EXPECT_EQ(s.failMixerMessage, 0u);
+  EXPECT_EQ(s.signal, TestSignal::Programme);
   EXPECT_TRUE(errors.str().empty());
   EXPECT_EQ(DefaultStates(0), (CardStates{1, 0, 0, 0, 0}));
 }
@@ -39,7 +40,8 @@ TEST(SimSettingsTest, GoodValuesAreTaken) {
                                             {"ORVANO_SIM_ANSWER_DELAY_MS", "never"},
                                             {"ORVANO_SIM_REFUSE_RECONFIG", "1"},
                                             {"ORVANO_SIM_FAIL_MIXER_MESSAGE", "12"},
-                                            {"ORVANO_SIM_FAIL_ALLOCATION", "3"}}),
+                                            {"ORVANO_SIM_FAIL_ALLOCATION", "3"},
+                                            {"ORVANO_SIM_SIGNAL", " Impulse "}}),
                                      "/nonexistent/settings", errors);
   EXPECT_EQ(s.cards, 4);
   EXPECT_EQ(s.EffectiveStates(), (CardStates{-31, -25, 0, 0, 0}));
@@ -48,6 +50,7 @@ TEST(SimSettingsTest, GoodValuesAreTaken) {
   EXPECT_TRUE(s.refuseReconfiguration);
   EXPECT_EQ(s.failMixerMessage, 12u);
   EXPECT_EQ(s.failAllocation, 3u);
+  EXPECT_EQ(s.signal, TestSignal::Impulse);
   EXPECT_TRUE(errors.str().empty()) << errors.str();
 }
 
@@ -62,6 +65,8 @@ TEST(SimSettingsTest, BadValuesAreReportedAndTheDefaultIsUsed) {
       {"ORVANO_SIM_ANSWER_DELAY_MS", "soon"},
       {"ORVANO_SIM_REFUSE_RECONFIG", "maybe"},
       {"ORVANO_SIM_FAIL_MIXER_MESSAGE", "-2"},
+      {"ORVANO_SIM_SIGNAL", "noise"},
+      {"ORVANO_SIM_SIGNAL", "sine wave"},
   };
   for (const auto& [name, value] : bad) {
     SCOPED_TRACE(std::string(name) + "=" + value);
@@ -72,7 +77,32 @@ TEST(SimSettingsTest, BadValuesAreReportedAndTheDefaultIsUsed) {
     EXPECT_EQ(s.EffectiveStates(), DefaultStates(2));
     EXPECT_FALSE(s.refuseReconfiguration);
     EXPECT_EQ(s.failMixerMessage, 0u);
+    EXPECT_EQ(s.signal, TestSignal::Programme);
   }
+}
+
+TEST(SimSettingsTest, EverySignalCanBeChosenAndAnUnknownOneIsNamedWithTheChoices) {
+  struct Case {
+    const char* value;
+    TestSignal signal;
+  };
+  for (const Case c :
+       {Case{"programme", TestSignal::Programme}, Case{"silence", TestSignal::Silence},
+        Case{"full", TestSignal::FullScale}, Case{"impulse", TestSignal::Impulse},
+        Case{"sine", TestSignal::Sine}, Case{"", TestSignal::Programme}}) {
+    std::ostringstream errors;
+    const SimSettings s =
+        ReadSettings(Table({{"ORVANO_SIM_SIGNAL", c.value}}), "/nonexistent/settings", errors);
+    EXPECT_EQ(s.signal, c.signal) << c.value;
+    EXPECT_TRUE(errors.str().empty()) << errors.str();
+  }
+  std::ostringstream errors;
+  const SimSettings s =
+      ReadSettings(Table({{"ORVANO_SIM_SIGNAL", "pink"}}), "/nonexistent/settings", errors);
+  EXPECT_EQ(s.signal, TestSignal::Programme);
+  EXPECT_EQ(errors.str(),
+            "orvano-sim: ORVANO_SIM_SIGNAL=\"pink\" is not one of programme, silence, full, "
+            "impulse or sine; the default is used\n");
 }
 
 TEST(SimSettingsTest, TheEnvironmentWinsOverTheSettingsFile) {

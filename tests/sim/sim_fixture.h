@@ -1,27 +1,21 @@
-// A machine with the simulated driver installed: fresh 16-bit memory, shell, wave devices and a
-// virtual clock, a state directory of its own, and helpers that talk to the driver the way the
-// program does (command line through the runner, records through 16-bit blocks, mixer messages
-// on control handles).
+// A fresh machine (see testsupport::ServicesScope) on which the test installs the simulated
+// driver, and helpers that talk to the driver the way the program does (command line through
+// the runner, records through 16-bit blocks, mixer messages on control handles).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/win/kernel.h"
 #include "platform/win/messages.h"
 #include "platform/win/mmreg.h"
-#include "platform/win/shell.h"
 #include "platform/win/wave.h"
 #include "platform/win/wow16.h"
-#include "sim/driver.h"
+#include "support/services_scope.h"
 
 namespace sim::testing {
 
@@ -76,38 +70,11 @@ inline win::WAVEFORMATEX ControlFormat() {
   return f;
 }
 
-class SimTest : public ::testing::Test {
+class SimTest : public ::testing::Test, protected testsupport::ServicesScope {
  protected:
-  void SetUp() override {
-    win::ResetMessageQueue();
-    win::BindUiThread();
-    win::SetWow16Memory(memory);
-    win::SetShellService(shell);
-    win::SetWaveService(wave);
-    win::SetKernelService(kernel);
-    // Unique per process and test: other builds may run the same tests at the same time.
-    stateDir = std::filesystem::temp_directory_path() /
-               ("orvano-sim-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(stateDir);
-  }
+  explicit SimTest(testsupport::ServicesOptions options = {}) : ServicesScope(std::move(options)) {}
 
-  void TearDown() override {
-    EXPECT_TRUE(shell->StopRuns(std::chrono::seconds(10)));
-    if (driver) driver->Uninstall();
-    driver.reset();
-    win::SetWow16Memory(nullptr);
-    win::SetShellService(nullptr);
-    win::SetWaveService(nullptr);
-    win::SetKernelService(nullptr);
-    win::ResetMessageQueue();
-    std::filesystem::remove_all(stateDir);
-  }
-
-  void Install(SimSettings settings = {}) {
-    driver = std::make_shared<Driver>(std::move(settings), stateDir, errors);
-    driver->Install();
-  }
+  void TearDown() override { EXPECT_TRUE(StopRuns()); }
 
   // The program's side of one configuration command: the record goes into a zero-filled data
   // block, the runner is started, the done flag is polled with an acquire load and then the
@@ -152,14 +119,6 @@ class SimTest : public ::testing::Test {
       posted.push_back(*msg);
     return posted;
   }
-
-  std::shared_ptr<win::Wow16Memory> memory = std::make_shared<win::Wow16Memory>();
-  std::shared_ptr<win::ShellService> shell = std::make_shared<win::ShellService>();
-  std::shared_ptr<win::WaveService> wave = std::make_shared<win::WaveService>();
-  std::shared_ptr<win::VirtualKernel> kernel = std::make_shared<win::VirtualKernel>();
-  std::ostringstream errors;
-  std::filesystem::path stateDir;
-  std::shared_ptr<Driver> driver;
 };
 
 }  // namespace sim::testing

@@ -161,22 +161,4 @@ int Backend::ChangeCount(const TControl* control, forms::TChange change) const {
   return it == changes_.end() ? 0 : it->second;
 }
 
-// ---------------------------------------------------------------- Environment
-
-Environment::Environment()
-    : backend_(std::make_shared<Backend>()), boxes_(std::make_shared<win::MessageBoxRecorder>()) {
-  win::ResetMessageQueue();
-  win::BindUiThread();
-  forms::SetBackend(backend_);
-  win::SetMessageBoxService(boxes_);
-  forms::InitApplication();
-}
-
-Environment::~Environment() {
-  forms::DoneApplication();
-  win::SetMessageBoxService(nullptr);
-  forms::SetBackend(nullptr);
-  win::ResetMessageQueue();
-}
-
 }  // namespace headless

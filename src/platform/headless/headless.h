@@ -12,7 +12,6 @@
 
 #include "platform/forms/backend.h"
 #include "platform/forms/forms.h"
-#include "platform/win/msgbox.h"
 
 namespace headless {
 
@@ -77,23 +76,6 @@ class Backend : public forms::Backend {
   std::map<std::pair<const forms::TControl*, forms::TChange>, int> changes_;
   std::map<std::pair<win::HWND, unsigned>, Timer> timers_;
   unsigned now_ = 0;
-};
-
-// One test's world: a fresh message queue, this backend, the application object and a message
-// box recorder; all torn down again at the end.
-class Environment {
- public:
-  Environment();
-  ~Environment();
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
-
-  Backend& backend() { return *backend_; }
-  win::MessageBoxRecorder& boxes() { return *boxes_; }
-
- private:
-  std::shared_ptr<Backend> backend_;
-  std::shared_ptr<win::MessageBoxRecorder> boxes_;
 };
 
 }  // namespace headless

@@ -6,8 +6,8 @@
 
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
-#include "platform/headless/headless.h"
 #include "platform/win/winpos.h"
+#include "support/headless_scope.h"
 
 namespace forms {
 namespace {
@@ -35,7 +35,7 @@ class TProbeForm : public TForm {
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  headless::Environment env;
+  testsupport::HeadlessScope env;
 };
 
 TEST_F(ApplicationTest, MessagesPostedFromAnotherThreadArriveInOrderThroughHandleMessage) {
@@ -306,7 +306,7 @@ class TFixedForm : public TForm {
 };
 
 TEST(FormSizeTest, EveryResizeAsksTheWindowForItsLimits) {
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   auto* form = new TFixedForm(Application);
   form->SetBounds(5, 6, 640, 480);
   EXPECT_EQ(form->BoundsRect(), (TRect{5, 6, 205, 106}));

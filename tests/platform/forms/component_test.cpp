@@ -8,7 +8,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
-#include "platform/headless/headless.h"
+#include "support/headless_scope.h"
 
 namespace forms {
 namespace {
@@ -108,7 +108,7 @@ TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {
 }
 
 TEST(ControlTest, FontAndColourFollowTheParentUntilSetOwn) {
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   TPanel parent(nullptr);
   auto* child = new TPanel(&parent);
   child->SetParentColor(true);
@@ -125,7 +125,7 @@ TEST(ControlTest, FontAndColourFollowTheParentUntilSetOwn) {
 }
 
 TEST(ControlTest, AlignedChildrenShareTheParentAndCloseUpWhenOneHides) {
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   TPanel parent(nullptr);
   parent.SetBevelOuter(TPanelBevel::bvNone);
   parent.SetBounds(0, 0, 200, 300);

@@ -12,7 +12,7 @@
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
-#include "platform/headless/headless.h"
+#include "support/headless_scope.h"
 
 namespace forms {
 namespace {
@@ -220,7 +220,7 @@ class ReaderTest : public ::testing::Test {
     ReadForm(*form, text, "Demo.dfm");
     return form;
   }
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   std::vector<std::string> log;
 };
 

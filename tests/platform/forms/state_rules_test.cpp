@@ -10,14 +10,14 @@
 #include "platform/forms/comctrls.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/stdctrls.h"
-#include "platform/headless/headless.h"
+#include "support/headless_scope.h"
 
 namespace forms {
 namespace {
 
 class StateRulesTest : public ::testing::Test {
  protected:
-  headless::Environment env;
+  testsupport::HeadlessScope env;
   TPanel parent{nullptr};
 };
 
