@@ -18,6 +18,7 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
 #include "platform/win/winpos.h"
+#include "settings/frmCfg.h"
 
 namespace app {
 namespace {
@@ -224,12 +225,9 @@ TEST_F(ShellTest, ControlWindowKeepsItsSizeRemembersItsBoxesAndAddsAboutOnce) {
   EXPECT_TRUE(win::IsWindowTopmost(MixControlWnd->Handle()));
   EXPECT_EQ(MixControlWnd->Left(), 30);
 
-  // Boxes whose windows cannot be opened yet untick themselves; a notice for nobody is ignored.
+  // A box whose window cannot be opened yet unticks itself; a notice for nobody is ignored.
   MixControlWnd->chkAnalogOutputs->SetChecked(true);
-  MixControlWnd->chkSettings->SetChecked(true);
   EXPECT_FALSE(MixControlWnd->chkAnalogOutputs->Checked());
-  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
-  EXPECT_EQ(Commands().back(), "getconfig");
   win::SendMessage(MixControlWnd->Handle(), UM_WINDOWCLOSED, 0, 0);
 }
 
@@ -289,6 +287,65 @@ TEST_F(ShellTest, AnalogInputsBoxOpensAndFreesItsWindow) {
   EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked());
   EXPECT_TRUE(registry->writes.empty());
   EXPECT_EQ(wave->OpenHandleCount(), 0u) << "its control handles closed with it";
+}
+
+TEST_F(ShellTest, SettingsBoxOpensTheFirstDialogOnAFreshConfigurationAndFreesItThroughTheUntick) {
+  CreateWindows(2);
+  MixControlWnd->Show();
+  auto*& dialog = settings::dlgCfg;
+  shell->ClearLaunches();
+  MixControlWnd->chkSettings->SetChecked(true);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Commands(), std::vector<std::string>{"getconfig"});
+  const sim::ConfigRecord held = driver->Config();
+  EXPECT_TRUE(std::equal(held.begin(), held.end(), MixControlWnd->ConfigBuffer.Bytes().begin()));
+  EXPECT_TRUE(dialog->Visible());
+  EXPECT_FALSE(dialog->Modal());
+  EXPECT_EQ(dialog->Owner(), MixControlWnd);
+  EXPECT_EQ(dialog->CardIndex(), 0);
+  EXPECT_EQ(dialog->CardCount(), 2);
+  settings::TdlgCfg* first = dialog;
+  MixControlWnd->chkSettingsClick(MixControlWnd->chkSettings);
+  EXPECT_EQ(dialog, first) << "ticked with the dialog open: nothing";
+
+  // The dialog of the second card closes: its notice is not the first dialog's.
+  env.backend().OnIdle = [&] { first->NextDialog()->btnCancel->Click(); };
+  first->btnNext->Click();
+  env.backend().OnIdle = nullptr;
+  forms::Application->ProcessMessages();
+  EXPECT_EQ(dialog, first);
+  EXPECT_TRUE(MixControlWnd->chkSettings->Checked());
+
+  // The first dialog's own notice unticks the box, which frees it; a late notice is ignored.
+  first->btnCancel->Click();
+  EXPECT_EQ(dialog, first) << "freed only when the notice is handled";
+  forms::Application->ProcessMessages();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+  win::SendMessage(
+      MixControlWnd->Handle(), UM_WINDOWCLOSED, 0,
+      static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(static_cast<forms::TForm*>(first))));
+
+  // Closing the control window frees the dialog without applying its edits, and showing the
+  // window again does not reopen it.
+  MixControlWnd->chkSettings->SetChecked(true);
+  ASSERT_NE(dialog, nullptr);
+  dialog->chkNoMsgRate->Toggle();
+  shell->ClearLaunches();
+  MixControlWnd->Close();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_TRUE(Commands().empty());
+  MixControlWnd->Show();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+
+  // Without the configuration there is no dialog, and no message either.
+  env.boxes().boxes.clear();
+  shell->FailNextLaunches(1, win::ERROR_FILE_NOT_FOUND);
+  MixControlWnd->chkSettings->SetChecked(true);
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+  EXPECT_TRUE(env.boxes().boxes.empty());
 }
 
 }  // namespace
