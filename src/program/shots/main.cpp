@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "appbase/AppMessages.h"
 #include "appbase/about.h"
 #include "driver/CardDiscovery.h"
+#include "driver/DriverCall.h"
 #include "mixer/Ainp.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/platform.h"
@@ -23,6 +25,8 @@
 #include "platform/win/registry.h"
 #include "program/demo/demo_form.h"
 #include "program/shots/ControlsForm.h"
+#include "settings/DriverConfig.h"
+#include "settings/frmCfg.h"
 #include "sim/driver.h"
 
 namespace {
@@ -86,6 +90,24 @@ qtui::FormShot MixerShot(const std::string& name, int cards) {
           }};
 }
 
+// The settings dialog of the first of two cards as the control window opens it, on the record
+// the driver delivers, showing the page `page`.
+qtui::FormShot SettingsShot(const std::string& name, int page) {
+  return {name, [page] {
+            pictureDriver.Install(2);
+            static settings::DriverConfigRecord configBuffer;
+            if (!settings::GetConfig(driver::DriverCallEnabled, configBuffer))
+              throw std::runtime_error("the driver delivered no configuration");
+            auto* controlWindow = new forms::TForm(forms::Application);
+            auto* dialog = new settings::TdlgCfg(controlWindow, &configBuffer, 0,
+                                                 static_cast<std::uint8_t>(driver::CardCount));
+            dialog->AfterConstruction();
+            dialog->Show();
+            dialog->pgMain->UserSelectPage(page);
+            return static_cast<forms::TForm*>(dialog);
+          }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +126,8 @@ int main(int argc, char** argv) {
   win::SetMessageBoxService(nullptr);
   // Windows that restore their state read it from a registry of their own, empty.
   win::SetRegistryService(std::make_shared<win::MemoryRegistry>());
+  // The settings dialog's pictures fetch the configuration from the driver, as start-up allows.
+  driver::DriverCallEnabled = 1;
 
   // The hidden main window is never shown, so it has no picture.
   const std::vector<qtui::FormShot> shots = {
@@ -113,6 +137,8 @@ int main(int argc, char** argv) {
       Shot<shots::TControlsTestForm>("ControlsTestForm"),
       MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-1card", 1),
       MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-4cards", 4),
+      SettingsShot("dlgCfg-audio", 0),
+      SettingsShot("dlgCfg-midi", 1),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
   forms::DoneApplication();
