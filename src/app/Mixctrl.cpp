@@ -170,7 +170,7 @@ void TMixControlWnd::chkSettingsClick(forms::TObject*) {
     }
     dialog->Show();
   } else if (!chkSettings->Checked() && dialog) {
-    CloseAndFreeForm(dialog);
+    settings::CloseAndFreeDialog(dialog);
   }
 }
 

@@ -228,27 +228,49 @@ void TdlgCfg::btnCancelClick(forms::TObject*) {
 }
 
 void TdlgCfg::btnNextClick(forms::TObject*) {
-  if (IsLastCard() || FNext) return;
+  if (IsLastCard() || FModal) return;
   auto* next = new TdlgCfg(this, FConfig, static_cast<std::uint8_t>(FCardIndex + 1), FCardCount);
   // Freed when it returns, also when showing it fails.
   struct FreeOnReturn {
-    TdlgCfg*& next;
     TdlgCfg* dialog;
-    ~FreeOnReturn() {
-      next = nullptr;
-      forms::TComponent::Free(dialog);
-    }
-  } freeOnReturn{FNext, next};
+    ~FreeOnReturn() { forms::TComponent::Free(dialog); }
+  } freeOnReturn{next};
   next->AfterConstruction();
   // Stacked on this one rather than centred, so both stay in sight.
   next->SetPosition(forms::TPosition::poDesigned);
   next->SetBounds(Left() + kNextOffset, Top() + kNextOffset, next->Width(), next->Height());
-  FNext = next;
-  next->ShowModal();
+  ShowModally(next);
 }
 
 void TdlgCfg::btnAboutClick(forms::TObject*) {
-  if (app::AboutBox) app::AboutBox->ShowModal();
+  if (app::AboutBox && !FModal) ShowModally(app::AboutBox);
+}
+
+void TdlgCfg::ShowModally(forms::TForm* window) {
+  struct Showing {
+    forms::TForm*& modal;
+    ~Showing() { modal = nullptr; }
+  } showing{FModal};
+  FModal = window;
+  window->ShowModal();
+}
+
+void CloseAndFreeDialog(TdlgCfg*& dialog) {
+  if (!dialog) return;
+  TdlgCfg* closing = dialog;
+  if (!closing->ShowingModal()) {
+    app::CloseAndFreeForm(dialog);
+    return;
+  }
+  // Each modal window of the chain ends its loop once the message being handled returns.
+  for (TdlgCfg* d = closing; d && d->FModal; d = d->NextDialog())
+    d->FModal->Close();
+  closing->Close();
+  // Unnamed, so it can never clash with a form of the application's; nothing finds it by name.
+  closing->SetName("");
+  forms::Application->InsertComponent(closing);
+  closing->Release();
+  dialog = nullptr;
 }
 
 // ================================================================ the page "Audio": loading

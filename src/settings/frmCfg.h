@@ -97,7 +97,10 @@ class TdlgCfg : public forms::TForm {
   int CardCount() const { return FCardCount; }
   bool Modified() const;
   // The dialog of the next card while ">>" shows it; null otherwise.
-  TdlgCfg* NextDialog() const { return FNext; }
+  TdlgCfg* NextDialog() const { return dynamic_cast<TdlgCfg*>(FModal); }
+  // A window that this dialog shows modally (the next card's dialog, the about box) is open:
+  // the dialog is inside that window's loop and cannot be freed until it returns.
+  bool ShowingModal() const { return FModal != nullptr; }
 
   // ">>" places the next card's dialog this far right of and below its own.
   static constexpr int kNextOffset = 24;
@@ -120,6 +123,8 @@ class TdlgCfg : public forms::TForm {
   void SetDeviceItemTexts();
   void SendOnTheFly();
   void PostClosedNotice();
+  // Shows `window` modally; while it is open, it is this dialog's FModal.
+  void ShowModally(forms::TForm* window);
 
   std::array<std::uint8_t, CardConfig::kSize> FCardCfg{};
   DriverConfigRecord* FConfig = nullptr;
@@ -127,8 +132,17 @@ class TdlgCfg : public forms::TForm {
   std::uint8_t FCardCount = 0;
   bool FOkClicked = false;
   bool FLoading = false;
-  TdlgCfg* FNext = nullptr;
+  forms::TForm* FModal = nullptr;
+
+  friend void CloseAndFreeDialog(TdlgCfg*& dialog);
 };
+
+// Closes and frees the dialog the reference holds and clears the reference, as CloseAndFreeForm
+// does. A dialog that is showing a window modally (the session ends while a further card's
+// dialog is open) cannot go at once, since its modal loop is still running: the modal windows
+// of its chain are cancelled, and the dialog is handed to the application, which frees it once
+// those loops have returned (at the latest when the program ends).
+void CloseAndFreeDialog(TdlgCfg*& dialog);
 
 // The dialog the control window opened; null while it is closed.
 extern TdlgCfg* dlgCfg;

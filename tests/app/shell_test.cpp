@@ -1,5 +1,6 @@
 // The hidden main window and the control window: ending on the system's broadcasts, a card's
 // removal, and the control window's own behaviour.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,77 @@ TEST_F(ShellTest, SettingsBoxOpensTheFirstDialogOnAFreshConfigurationAndFreesItT
   EXPECT_EQ(dialog, nullptr);
   EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
   EXPECT_TRUE(env.boxes().boxes.empty());
+}
+
+TEST_F(ShellTest, EndingWhileAFurtherCardsDialogOrTheInfoIsOpenEndsTheirLoopsFirst) {
+  enum class End { Session, Removal };
+  enum class Open { NextCard, InfoOfNextCard, Info };
+  struct Case {
+    const char* name;
+    End end;
+    Open open;
+  };
+  const Case cases[] = {
+      {"session end over the second card's dialog", End::Session, Open::NextCard},
+      {"removal over the second card's dialog", End::Removal, Open::NextCard},
+      {"session end over the info of the second card's dialog", End::Session, Open::InfoOfNextCard},
+      {"removal over the info", End::Removal, Open::Info},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateWindows(2);
+    MixControlWnd->Show();
+    MixControlWnd->chkSettings->SetChecked(true);
+    settings::TdlgCfg* first = settings::dlgCfg;
+    ASSERT_NE(first, nullptr);
+    first->chkNoMsgRate->Toggle();  // an edit, which must not be applied
+    shell->ClearLaunches();
+    bool ended = false;
+    env.backend().OnIdle = [&] {
+      settings::TdlgCfg* top = first;
+      while (top->NextDialog())
+        top = top->NextDialog();
+      const bool infoWanted = c.open != Open::NextCard;
+      const bool atTheRightDialog = c.open == Open::Info || top != first;
+      if (!ended && atTheRightDialog && infoWanted && !AboutBox->Modal()) {
+        top->btnAbout->Click();
+        return;
+      }
+      if (!ended) {
+        ended = true;
+        if (c.end == End::Session) {
+          win::EndSession();
+        } else {
+          win::BroadcastDeviceQueryRemove(sim::CardDevNode(1));
+        }
+      }
+    };
+    if (c.open == Open::Info) {
+      env.backend().OnIdle();
+    } else {
+      first->btnNext->Click();
+    }
+    env.backend().OnIdle = nullptr;
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(QuitFlag);
+    EXPECT_EQ(settings::dlgCfg, nullptr);
+    EXPECT_FALSE(AboutBox->Modal());
+    const auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "setconfig"),
+              c.end == End::Removal ? 1 : 0)
+        << "only the removal's own record; the dialog's edit is dropped";
+    forms::Application->ProcessMessages();  // the handed-over dialog goes
+    for (forms::TForm* form : forms::Application->Forms())
+      EXPECT_EQ(dynamic_cast<settings::TdlgCfg*>(form), nullptr) << "no dialog left";
+    QuitFlag = false;
+    while (!forms::Application->Forms().empty())
+      forms::TComponent::Free(forms::Application->Forms().back());
+    frmMain = nullptr;
+    MixControlWnd = nullptr;
+    AboutBox = nullptr;
+    driver->Uninstall();
+    driver.reset();
+  }
 }
 
 }  // namespace
