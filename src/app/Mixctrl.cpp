@@ -1,5 +1,7 @@
 #include "app/Mixctrl.h"
 
+#include <algorithm>
+
 #include "app/startup.h"
 #include "appbase/Activation.h"
 #include "appbase/AppMessages.h"
@@ -13,6 +15,7 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
 #include "platform/win/winpos.h"
+#include "settings/frmCfg.h"
 
 namespace app {
 
@@ -149,10 +152,27 @@ void TMixControlWnd::chkAnalogOutputsClick(forms::TObject*) {
 }
 
 void TMixControlWnd::chkSettingsClick(forms::TObject*) {
-  if (!chkSettings->Checked()) return;
-  // The dialog reads the configuration fetched here; without it the box unticks, silently.
-  driver::DriverCall(driver::DriverCallEnabled, driver::kGetConfig, ConfigBuffer);
-  chkSettings->SetChecked(false);
+  auto*& dialog = settings::dlgCfg;
+  if (chkSettings->Checked() && !dialog) {
+    // The dialog works on the configuration fetched here; without it the box unticks,
+    // silently.
+    if (!settings::GetConfig(driver::DriverCallEnabled, ConfigBuffer)) {
+      chkSettings->SetChecked(false);
+      return;
+    }
+    const auto cards = static_cast<std::uint8_t>(std::clamp(driver::CardCount, 0, 255));
+    try {
+      dialog = new settings::TdlgCfg(this, &ConfigBuffer, 0, cards);
+      dialog->AfterConstruction();
+    } catch (...) {
+      dialog = nullptr;
+      chkSettings->SetChecked(false);
+      throw;
+    }
+    dialog->Show();
+  } else if (!chkSettings->Checked() && dialog) {
+    settings::CloseAndFreeDialog(dialog);
+  }
 }
 
 void TMixControlWnd::chkStayOnTopClick(forms::TObject*) {
@@ -174,6 +194,9 @@ void TMixControlWnd::UMWindowClosed(forms::TMessage& Message) {
     chkAnalogInputs->SetChecked(false);
   } else if (is(mixer::frmAnalogOut)) {
     chkAnalogOutputs->SetChecked(false);
+  } else if (is(settings::dlgCfg)) {
+    // Only the dialog opened here: the further cards' dialogs post their notices too.
+    chkSettings->SetChecked(false);
   }
 }
 

@@ -2,13 +2,13 @@
 // program's windows on top, receives the tray icon's mouse events.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "controls/Class_b.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/win/types.h"
+#include "settings/DriverConfig.h"
 
 namespace app {
 
@@ -40,7 +40,7 @@ class TMixControlWnd : public forms::TForm {
 
   // The driver configuration the settings dialog works on, filled by getconfig each time the
   // dialog is opened.
-  std::array<std::uint8_t, 880> ConfigBuffer{};
+  settings::DriverConfigRecord ConfigBuffer;
   // -1 once FormCreate has run to its end: from then on the window keeps its size.
   std::int32_t SizeLocked = 0;
 

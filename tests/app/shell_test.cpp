@@ -1,5 +1,6 @@
 // The hidden main window and the control window: ending on the system's broadcasts, a card's
 // removal, and the control window's own behaviour.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
 #include "platform/win/winpos.h"
+#include "settings/frmCfg.h"
 
 namespace app {
 namespace {
@@ -223,11 +225,6 @@ TEST_F(ShellTest, ControlWindowKeepsItsSizeRemembersItsBoxesAndAddsAboutOnce) {
   EXPECT_TRUE(MixControlWnd->chkStayOnTop->Checked()) << "the stored box comes back on showing";
   EXPECT_TRUE(win::IsWindowTopmost(MixControlWnd->Handle()));
   EXPECT_EQ(MixControlWnd->Left(), 30);
-
-  // A box whose window cannot be opened yet unticks itself.
-  MixControlWnd->chkSettings->SetChecked(true);
-  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
-  EXPECT_EQ(Commands().back(), "getconfig");
 }
 
 // A closed window's notice names the window. One that names none (0, which an unopened
@@ -312,6 +309,135 @@ TEST_F(ShellTest, AnalogInputsBoxOpensAndFreesItsWindow) {
   EXPECT_FALSE(MixControlWnd->chkAnalogInputs->Checked());
   EXPECT_TRUE(registry().writes.empty());
   EXPECT_EQ(wave().OpenHandleCount(), 0u) << "its control handles closed with it";
+}
+
+TEST_F(ShellTest, SettingsBoxOpensTheFirstDialogOnAFreshConfigurationAndFreesItThroughTheUntick) {
+  CreateWindows(2);
+  MixControlWnd->Show();
+  auto*& dialog = settings::dlgCfg;
+  shell().ClearLaunches();
+  MixControlWnd->chkSettings->SetChecked(true);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Commands(), std::vector<std::string>{"getconfig"});
+  const sim::ConfigRecord held = driver().Config();
+  EXPECT_TRUE(std::equal(held.begin(), held.end(), MixControlWnd->ConfigBuffer.Bytes().begin()));
+  EXPECT_TRUE(dialog->Visible());
+  EXPECT_FALSE(dialog->Modal());
+  EXPECT_EQ(dialog->Owner(), MixControlWnd);
+  EXPECT_EQ(dialog->CardIndex(), 0);
+  EXPECT_EQ(dialog->CardCount(), 2);
+  settings::TdlgCfg* first = dialog;
+  MixControlWnd->chkSettingsClick(MixControlWnd->chkSettings);
+  EXPECT_EQ(dialog, first) << "ticked with the dialog open: nothing";
+
+  // The dialog of the second card closes: its notice is not the first dialog's.
+  backend().OnIdle = [&] { first->NextDialog()->btnCancel->Click(); };
+  first->btnNext->Click();
+  backend().OnIdle = nullptr;
+  forms::Application->ProcessMessages();
+  EXPECT_EQ(dialog, first);
+  EXPECT_TRUE(MixControlWnd->chkSettings->Checked());
+
+  // The first dialog's own notice unticks the box, which frees it; a late notice is ignored.
+  first->btnCancel->Click();
+  EXPECT_EQ(dialog, first) << "freed only when the notice is handled";
+  forms::Application->ProcessMessages();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+  win::SendMessage(
+      MixControlWnd->Handle(), UM_WINDOWCLOSED, 0,
+      static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(static_cast<forms::TForm*>(first))));
+
+  // Closing the control window frees the dialog without applying its edits, and showing the
+  // window again does not reopen it.
+  MixControlWnd->chkSettings->SetChecked(true);
+  ASSERT_NE(dialog, nullptr);
+  dialog->chkNoMsgRate->Toggle();
+  shell().ClearLaunches();
+  MixControlWnd->Close();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_TRUE(Commands().empty());
+  MixControlWnd->Show();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+
+  // Without the configuration there is no dialog, and no message either.
+  boxes().boxes.clear();
+  shell().FailNextLaunches(1, win::ERROR_FILE_NOT_FOUND);
+  MixControlWnd->chkSettings->SetChecked(true);
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_FALSE(MixControlWnd->chkSettings->Checked());
+  EXPECT_TRUE(boxes().boxes.empty());
+}
+
+TEST_F(ShellTest, EndingWhileAFurtherCardsDialogOrTheInfoIsOpenEndsTheirLoopsFirst) {
+  enum class End { Session, Removal };
+  enum class Open { NextCard, InfoOfNextCard, Info };
+  struct Case {
+    const char* name;
+    End end;
+    Open open;
+  };
+  const Case cases[] = {
+      {"session end over the second card's dialog", End::Session, Open::NextCard},
+      {"removal over the second card's dialog", End::Removal, Open::NextCard},
+      {"session end over the info of the second card's dialog", End::Session, Open::InfoOfNextCard},
+      {"removal over the info", End::Removal, Open::Info},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateWindows(2);
+    MixControlWnd->Show();
+    MixControlWnd->chkSettings->SetChecked(true);
+    settings::TdlgCfg* first = settings::dlgCfg;
+    ASSERT_NE(first, nullptr);
+    first->chkNoMsgRate->Toggle();  // an edit, which must not be applied
+    shell().ClearLaunches();
+    bool ended = false;
+    backend().OnIdle = [&] {
+      settings::TdlgCfg* top = first;
+      while (top->NextDialog())
+        top = top->NextDialog();
+      const bool infoWanted = c.open != Open::NextCard;
+      const bool atTheRightDialog = c.open == Open::Info || top != first;
+      if (!ended && atTheRightDialog && infoWanted && !AboutBox->Modal()) {
+        top->btnAbout->Click();
+        return;
+      }
+      if (!ended) {
+        ended = true;
+        if (c.end == End::Session) {
+          win::EndSession();
+        } else {
+          win::BroadcastDeviceQueryRemove(sim::CardDevNode(1));
+        }
+      }
+    };
+    if (c.open == Open::Info) {
+      backend().OnIdle();
+    } else {
+      first->btnNext->Click();
+    }
+    backend().OnIdle = nullptr;
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(QuitFlag);
+    EXPECT_EQ(settings::dlgCfg, nullptr);
+    EXPECT_FALSE(AboutBox->Modal());
+    const auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "setconfig"),
+              c.end == End::Removal ? 1 : 0)
+        << "only the removal's own record; the dialog's edit is dropped";
+    forms::Application->ProcessMessages();  // the handed-over dialog goes
+    for (forms::TForm* form : forms::Application->Forms())
+      EXPECT_EQ(dynamic_cast<settings::TdlgCfg*>(form), nullptr) << "no dialog left";
+    QuitFlag = false;
+    while (!forms::Application->Forms().empty())
+      forms::TComponent::Free(forms::Application->Forms().back());
+    frmMain = nullptr;
+    MixControlWnd = nullptr;
+    AboutBox = nullptr;
+    UninstallDriver();
+  }
 }
 
 }  // namespace

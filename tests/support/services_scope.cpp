@@ -18,9 +18,17 @@ namespace {
 
 // Unique per process and scope: other builds may run the same tests at the same time, and one
 // process may open several scopes one after the other (a benchmark's runs).
+// In memory where the system has a place for it: a driver writes its record to disk on every
+// setconfig, and some tests apply thousands of them.
 std::filesystem::path NewStateDirectory() {
   static std::atomic<unsigned> serial{0};
-  return std::filesystem::temp_directory_path() /
+  std::error_code error;
+  const std::filesystem::path shm = "/dev/shm";
+  const std::filesystem::path parent =
+      std::filesystem::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0
+          ? shm
+          : std::filesystem::temp_directory_path();
+  return parent /
          ("orvano-services-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
 }
 

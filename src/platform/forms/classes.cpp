@@ -1,5 +1,6 @@
 #include "platform/forms/classes.h"
 
+#include <atomic>
 #include <cctype>
 #include <limits>
 
@@ -138,13 +139,28 @@ void LoadContext::ResolveReferences() {
 
 // ---------------------------------------------------------------- ClassInfo
 
+namespace {
+// Changes with every property or class added, so that remembered lookups are not trusted past
+// a change of the tables they came from.
+std::atomic<std::uint64_t> tablesGeneration{1};
+}  // namespace
+
 const PropertySetter* ClassInfo::FindProperty(const std::string& property) const {
-  const std::string key = Lower(property);
-  for (const ClassInfo* c = this; c; c = c->parent) {
-    auto it = c->properties.find(key);
-    if (it != c->properties.end()) return &it->second;
+  std::lock_guard lock(foundMutex_);
+  const std::uint64_t generation = tablesGeneration.load();
+  if (foundGeneration_ != generation) {
+    found_.clear();
+    foundGeneration_ = generation;
   }
-  return nullptr;
+  if (auto known = found_.find(property); known != found_.end()) return known->second;
+  const PropertySetter* setter = nullptr;
+  const std::string key = Lower(property);
+  for (const ClassInfo* c = this; c && !setter; c = c->parent) {
+    auto it = c->properties.find(key);
+    if (it != c->properties.end()) setter = &it->second;
+  }
+  found_.emplace(property, setter);
+  return setter;
 }
 
 bool ClassInfo::InheritsFrom(const std::string& className) const {
@@ -156,6 +172,7 @@ bool ClassInfo::InheritsFrom(const std::string& className) const {
 
 ClassBuilder& ClassBuilder::Prop(const std::string& name, PropertySetter setter) {
   info_.properties[Lower(name)] = std::move(setter);
+  ++tablesGeneration;
   return *this;
 }
 
@@ -176,6 +193,7 @@ ClassBuilder ClassRegistry::Add(const std::string& name, const std::string& pare
   }
   ClassInfo& ref = *info;
   classes_[Lower(name)] = std::move(info);
+  ++tablesGeneration;
   return ClassBuilder(ref);
 }
 

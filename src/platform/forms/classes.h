@@ -4,11 +4,14 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,8 +92,17 @@ struct ClassInfo {
   std::function<TComponent*(TComponent* owner)> create;  // null: cannot be named in a description
   std::map<std::string, PropertySetter> properties;      // keys in lower case
 
+  // The class's own setter or the nearest ancestor's; null when none has the property.
   const PropertySetter* FindProperty(const std::string& property) const;
   bool InheritsFrom(const std::string& className) const;
+
+ private:
+  // The answers given so far, by the name as the descriptions spell it: a form built again and
+  // again asks the same names each time, and walking the ancestors' tables for each took much
+  // of the time of building one. Forgotten whenever any class's table changes.
+  mutable std::mutex foundMutex_;
+  mutable std::unordered_map<std::string, const PropertySetter*> found_;
+  mutable std::uint64_t foundGeneration_ = 0;
 };
 
 // Builder for one class's table.

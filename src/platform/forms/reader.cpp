@@ -1,5 +1,8 @@
 #include "platform/forms/reader.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/forms/classes.h"
@@ -101,6 +104,24 @@ class Reader {
   std::vector<TComponent*> created_;
 };
 
+// A resource's description, parsed on its first use only. Resources are compiled into the program
+// and never change, and a form may be built from the same description again and again (a dialog
+// opened once per card, over and over): parsing took most of the time of building one. Keyed by
+// where the bytes lie, so a name registered anew with other bytes is parsed anew.
+const DfmObject& ParsedResource(std::span<const std::uint8_t> bytes,
+                                const std::string& resourceName) {
+  static std::mutex mutex;
+  static std::map<const std::uint8_t*, std::unique_ptr<const DfmObject>> parsed;
+  std::lock_guard lock(mutex);
+  std::unique_ptr<const DfmObject>& slot = parsed[bytes.data()];
+  if (!slot) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    slot = std::make_unique<const DfmObject>(ParseFormDescription(text, resourceName));
+  }
+  // Entries are never removed or replaced, so the tree stays where it is.
+  return *slot;
+}
+
 }  // namespace
 
 void ReadForm(TForm& form, std::string_view text, const std::string& descriptionName) {
@@ -109,10 +130,9 @@ void ReadForm(TForm& form, std::string_view text, const std::string& description
 }
 
 void ReadFormResource(TForm& form, const std::string& resourceName) {
-  const auto bytes = Resources::Find(resourceName);
+  const auto bytes = Resources::View(resourceName);
   if (!bytes) throw EReadError(resourceName, 0, "Resource " + resourceName + " not found");
-  const std::string text(bytes->begin(), bytes->end());
-  ReadForm(form, text, resourceName);
+  Reader(form, resourceName).Read(ParsedResource(*bytes, resourceName));
 }
 
 }  // namespace forms

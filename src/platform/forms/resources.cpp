@@ -46,6 +46,14 @@ std::optional<std::vector<std::uint8_t>> Resources::Find(const std::string& name
   return std::vector<std::uint8_t>(it->second.data, it->second.data + it->second.size);
 }
 
+std::optional<std::span<const std::uint8_t>> Resources::View(const std::string& name) {
+  Table& t = TheTable();
+  std::lock_guard lock(t.mutex);
+  auto it = t.entries.find(Key(name));
+  if (it == t.entries.end()) return std::nullopt;
+  return std::span<const std::uint8_t>(it->second.data, it->second.size);
+}
+
 std::vector<std::string> Resources::Names() {
   Table& t = TheTable();
   std::lock_guard lock(t.mutex);

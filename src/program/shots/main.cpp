@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "appbase/AppMessages.h"
 #include "appbase/about.h"
 #include "driver/CardDiscovery.h"
+#include "driver/DriverCall.h"
 #include "mixer/Ainp.h"
 #include "mixer/Aout.h"
 #include "platform/forms/forms.h"
@@ -25,6 +27,8 @@
 #include "platform/win/registry.h"
 #include "program/demo/demo_form.h"
 #include "program/shots/ControlsForm.h"
+#include "settings/DriverConfig.h"
+#include "settings/frmCfg.h"
 #include "sim/driver.h"
 
 namespace {
@@ -112,6 +116,24 @@ void ShowMonitoring(mixer::TfrmAnalogOut* window) {
   }
 }
 
+// The settings dialog of the first of two cards as the control window opens it, on the record
+// the driver delivers, showing the page `page`.
+qtui::FormShot SettingsShot(const std::string& name, int page) {
+  return {name, [page] {
+            pictureDriver.Install(2);
+            static settings::DriverConfigRecord configBuffer;
+            if (!settings::GetConfig(driver::DriverCallEnabled, configBuffer))
+              throw std::runtime_error("the driver delivered no configuration");
+            auto* controlWindow = new forms::TForm(forms::Application);
+            auto* dialog = new settings::TdlgCfg(controlWindow, &configBuffer, 0,
+                                                 static_cast<std::uint8_t>(driver::CardCount));
+            dialog->AfterConstruction();
+            dialog->Show();
+            dialog->pgMain->UserSelectPage(page);
+            return static_cast<forms::TForm*>(dialog);
+          }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +152,8 @@ int main(int argc, char** argv) {
   win::SetMessageBoxService(nullptr);
   // Windows that restore their state read it from a registry of their own, empty.
   win::SetRegistryService(std::make_shared<win::MemoryRegistry>());
+  // The settings dialog's pictures fetch the configuration from the driver, as start-up allows.
+  driver::DriverCallEnabled = 1;
 
   // The hidden main window is never shown, so it has no picture.
   const std::vector<qtui::FormShot> shots = {
@@ -141,6 +165,8 @@ int main(int argc, char** argv) {
       MixerShot<mixer::TfrmAnalogInp>("frmAnalogInp-4cards", 4),
       MixerShot<mixer::TfrmAnalogOut>("frmAnalogOut-1card", 1, ShowMonitoring),
       MixerShot<mixer::TfrmAnalogOut>("frmAnalogOut-4cards", 4, ShowMonitoring),
+      SettingsShot("dlgCfg-audio", 0),
+      SettingsShot("dlgCfg-midi", 1),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
   forms::DoneApplication();

@@ -11,6 +11,7 @@
 #include "platform/forms/dfm.h"
 #include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/resources.h"
 #include "platform/forms/stdctrls.h"
 #include "support/headless_scope.h"
 
@@ -384,6 +385,46 @@ TEST(DfmParserTest, DeepNestingIsRefusedNotOverflowed) {
   for (int i = 0; i < 1000; ++i)
     text += "object A: TA\n";
   EXPECT_THROW(ParseFormDescription(text, "deep"), EReadError);
+}
+
+TEST_F(ReaderTest, AResourceIsReadAgainAndAgainAndANameRegisteredAnewReadsItsNewText) {
+  static const std::string first = kDemo;
+  static const std::string second = Demo("Text = 'x'", "Text = 'y'");
+  const auto bytes = [](const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+  };
+  Resources::Register("READERTEST", bytes(first), first.size());
+  // Without an owner: forms of one owner may not share a name.
+  std::vector<TDemoForm*> forms;
+  for (int i = 0; i < 3; ++i) {
+    forms.push_back(new TDemoForm(nullptr));
+    ReadFormResource(*forms.back(), "ReaderTest");
+  }
+  forms[0]->edName->SetText("changed");
+  EXPECT_EQ(forms[2]->edName->Text(), "x") << "each form has components of its own";
+  EXPECT_EQ(forms[2]->ComponentCount(), 21);
+  EXPECT_EQ(log.size(), 3 * 5u) << "every form's properties applied";
+
+  Resources::Register("READERTEST", bytes(second), second.size());
+  forms.push_back(new TDemoForm(nullptr));
+  ReadFormResource(*forms.back(), "READERTEST");
+  EXPECT_EQ(forms.back()->edName->Text(), "y");
+  for (TDemoForm* form : forms)
+    TComponent::Free(form);
+}
+
+TEST_F(ReaderTest, APropertyAddedToAClassIsFoundAfterEarlierLookups) {
+  ClassBuilder builder = ClassRegistry::Instance()
+                             .Register<TProbe>("TLateProbe", "TPanel")
+                             .Prop("First", IntProp(&TProbe::SetFirst));
+  const ClassInfo* info = ClassRegistry::Instance().Find("TLateProbe");
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(info->FindProperty("Caption"), nullptr) << "inherited";
+  EXPECT_EQ(info->FindProperty("Second"), nullptr);
+  EXPECT_EQ(info->FindProperty("Second"), nullptr) << "asked again";
+  builder.Prop("Second", IntProp(&TProbe::SetSecond));
+  EXPECT_NE(info->FindProperty("Second"), nullptr);
+  EXPECT_EQ(info->FindProperty("second"), info->FindProperty("Second")) << "names ignore case";
 }
 
 }  // namespace

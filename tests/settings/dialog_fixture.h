@@ -1,0 +1,118 @@
+// The settings dialog against the simulated driver: the shared record fetched with getconfig as
+// the control window fetches it, a plain form standing in for the control window that owns the
+// first dialog and keeps the close notices, and the driver's commands as the shell saw them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "appbase/AppMessages.h"
+#include "driver/DriverCall.h"
+#include "platform/forms/forms.h"
+#include "settings/DriverConfig.h"
+#include "settings/frmCfg.h"
+#include "sim/driver.h"
+
+namespace settings::testing {
+
+// Stands in for the control window: owns the first dialog and keeps the notices it receives.
+class OwnerForm : public forms::TForm {
+ public:
+  using forms::TForm::TForm;
+  std::vector<win::LPARAM> closedNotices;
+  void Dispatch(forms::TMessage& message) override {
+    if (message.Msg == app::UM_WINDOWCLOSED) closedNotices.push_back(message.LParam);
+    forms::TForm::Dispatch(message);
+  }
+};
+
+inline win::LPARAM NoticeOf(const forms::TForm* form) {
+  return static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(form));
+}
+
+class DialogTest : public app::testing::AppTest {
+ protected:
+  void SetUp() override {
+    app::testing::AppTest::SetUp();
+    driver::DriverCallEnabled = 1;
+    owner = new OwnerForm(forms::Application);
+  }
+  void TearDown() override {
+    forms::TComponent::Free(owner);  // frees the dialogs it owns
+    dialog = nullptr;
+    driver::DriverCallEnabled = 0;
+    app::testing::AppTest::TearDown();
+  }
+
+  // The simulated driver with `cards` cards.
+  void InstallCards(int cards = 1) {
+    sim::SimSettings settings;
+    settings.cards = cards;
+    InstallDriver(settings);
+  }
+  // Sends `record` to the driver, then fetches it into the shared record as the control window
+  // does; the commands so far are forgotten.
+  void StoreInDriver(DriverConfigRecord record) {
+    ASSERT_TRUE(SetConfig(1, record));
+    ASSERT_TRUE(GetConfig(1, config));
+    shell().ClearLaunches();
+  }
+  // The record the driver would deliver now, for editing before StoreInDriver.
+  DriverConfigRecord DriverRecord() {
+    const sim::ConfigRecord held = driver().Config();
+    return DriverConfigRecord(std::span<const std::uint8_t, DriverConfigRecord::kSize>(held));
+  }
+  // Opens the dialog of `card` (out of `cards`) on the shared record and shows it.
+  TdlgCfg* Open(int card = 0, int cards = 1) {
+    if (!HasDriver()) InstallCards(cards);
+    if (!fetched_) {
+      EXPECT_TRUE(GetConfig(1, config));
+      shell().ClearLaunches();
+    }
+    fetched_ = true;
+    dialog = new TdlgCfg(owner, &config, static_cast<std::uint8_t>(card),
+                         static_cast<std::uint8_t>(cards));
+    dialog->AfterConstruction();
+    dialog->Show();
+    return dialog;
+  }
+  // Opens the dialog of `card` on a record whose slice `edit` changed first.
+  template <class Edit>
+  TdlgCfg* OpenWith(Edit edit, int card = 0, int cards = 1) {
+    if (!HasDriver()) InstallCards(cards);
+    DriverConfigRecord record = DriverRecord();
+    edit(record.Card(card));
+    StoreInDriver(record);
+    fetched_ = true;
+    return Open(card, cards);
+  }
+  void CloseAndFree() {
+    if (!dialog) return;
+    dialog->Close();
+    forms::TComponent::Free(dialog);
+    dialog = nullptr;
+  }
+
+  // The words of the configuration commands sent since the last call.
+  std::vector<std::string> TakeCommands() {
+    std::vector<std::string> words;
+    for (const auto& launch : shell().Launches()) {
+      const auto start = launch.parameters.find(' ') + 1;
+      words.push_back(launch.parameters.substr(start, launch.parameters.find(' ', start) - start));
+    }
+    shell().ClearLaunches();
+    return words;
+  }
+
+  DriverConfigRecord config;  // the shared record, as the control window's ConfigBuffer
+  OwnerForm* owner = nullptr;
+  TdlgCfg* dialog = nullptr;
+
+ private:
+  bool fetched_ = false;
+};
+
+}  // namespace settings::testing
