@@ -276,4 +276,8 @@ class TCustomControl : public TWinControl {
   std::string ClassName() const override { return "TCustomControl"; }
 };
 
+class ClassRegistry;
+// Registers the abstract control classes and their properties for form descriptions.
+void RegisterControls(ClassRegistry& registry);
+
 }  // namespace forms
