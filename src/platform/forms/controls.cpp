@@ -48,6 +48,7 @@ void TControl::SetBoundsRaw(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  if (parent_) ++parent_->childLayoutVersion_;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -73,6 +74,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   if (!visible && !IsWindowed() && Showing() && parent_) parent_->InvalidateRect(BoundsRect());
   visible_ = visible;
+  if (parent_) ++parent_->childLayoutVersion_;
   if (Loading()) return;
   Changed(TChange::Visible);
   if (parent_ && align_ != TAlign::alNone) parent_->AlignControls();
@@ -310,6 +312,7 @@ void TWinControl::SetParentCtl3D(bool on) {
 
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
+  ++childLayoutVersion_;
   control->parent_ = this;
   // Inherited at once, also while loading, so that a description that changes only some font
   // attributes changes them on the parent's font.
@@ -333,6 +336,7 @@ void TWinControl::RemoveControl(TControl* control) {
   if (it == controls_.end()) return;
   if (!control->IsWindowed() && control->Showing()) InvalidateRect(control->BoundsRect());
   controls_.erase(it);
+  ++childLayoutVersion_;
   control->parent_ = nullptr;
   if (Destroying()) return;
   Changed(TChange::Children);
@@ -349,6 +353,7 @@ void TWinControl::MoveInZOrder(TControl* control, bool toFront) {
   } else {
     controls_.insert(controls_.begin(), control);
   }
+  ++childLayoutVersion_;
   Changed(TChange::Children);
   control->Invalidate();
 }

@@ -8,7 +8,6 @@
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QToolTip>
-#include <QTransform>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -81,6 +80,13 @@ bool HintShown(const TControl& control) {
 // by the release of the left button over it.
 bool ClickedOnRelease(const TControl& control) {
   return dynamic_cast<const forms::TSpeedButton*>(&control) == nullptr;
+}
+
+// Whether two rectangles of some size share a pixel, without a call into Qt: asked of every
+// child at every paint.
+bool Overlap(const QRect& a, const QRect& b) {
+  return a.x() < b.x() + b.width() && b.x() < a.x() + a.width() && a.y() < b.y() + b.height() &&
+         b.y() < a.y() + a.height();
 }
 
 QPoint OriginOf(const TControl& target, const TWinControl& surfaceControl) {
@@ -182,9 +188,6 @@ void Surface::paintEvent(QPaintEvent* event) {
   TWinControl* control = peer_.Control();
   if (!control) return;
   QPainter painter(this);
-  // The region, not its bounding rectangle: two LEDs far apart on a meter repaint those two,
-  // not every LED between them. Qt clips all drawing to it on its own.
-  const QRegion& dirty = event->region();
   painter.fillRect(event->rect(), ToQColor(control->Color()));
   {
     QtCanvas canvas(painter);
@@ -192,21 +195,53 @@ void Surface::paintEvent(QPaintEvent* event) {
     canvas.Brush.Color = control->Color();
     PaintSafely(*control, canvas);
   }
-  // Graphic children lie on the control's surface, below its windowed children. Each is placed
-  // and clipped to its own rectangle by replacing the painter's transformation and clip: the
-  // dirty region stays in force underneath, and nothing of one child's drawing state is
-  // carried to the next, since the canvas sets what every drawing needs.
-  for (int i = 0; i < control->ControlCount(); ++i) {
-    TControl* child = control->Controls(i);
-    if (child->IsWindowed() || !child->Visible()) continue;
-    const QRect bounds = ToQRect(child->BoundsRect());
-    if (!dirty.intersects(bounds)) continue;
-    painter.setTransform(QTransform::fromTranslate(bounds.left(), bounds.top()));
-    painter.setClipRect(QRect(QPoint(0, 0), bounds.size()), Qt::ReplaceClip);
-    QtCanvas canvas(painter);
-    canvas.Font = child->Font();
-    canvas.Brush.Color = child->Color();
-    PaintSafely(*child, canvas);
+  PaintGraphicChildren(*control, painter, *event);
+}
+
+const std::vector<Surface::GraphicChild>& Surface::GraphicChildren(const TWinControl& control) {
+  if (graphicChildrenVersion_ == control.ChildLayoutVersion()) return graphicChildren_;
+  graphicChildren_.clear();
+  for (int i = 0; i < control.ControlCount(); ++i) {
+    TControl* child = control.Controls(i);
+    if (child->Visible() && !child->IsWindowed()) {
+      graphicChildren_.push_back({ToQRect(child->BoundsRect()), child, i});
+    }
+  }
+  graphicChildrenVersion_ = control.ChildLayoutVersion();
+  return graphicChildren_;
+}
+
+// Graphic children lie on the control's surface, below its windowed children; each is drawn on
+// a canvas placed and clipped to its own rectangle, and nothing of one child's drawing state is
+// carried to the next, since the canvas sets what every drawing needs.
+void Surface::PaintGraphicChildren(TWinControl& control, QPainter& painter,
+                                   const QPaintEvent& event) {
+  // The region, not its bounding rectangle: two LEDs far apart on a meter repaint those two,
+  // not every LED between them. Qt clips all drawing to it on its own.
+  const QRegion& dirty = event.region();
+  const QRect dirtyBounds = event.rect();
+  const bool dirtyIsOneRect = dirty.rectCount() == 1;
+  auto paint = [&](TControl& child, const QRect& bounds) {
+    // Only a region of several rectangles (or a child of no size) needs the region's answer.
+    const bool sized = bounds.width() > 0 && bounds.height() > 0;
+    if (sized && !Overlap(dirtyBounds, bounds)) return;
+    if ((!sized || !dirtyIsOneRect) && !dirty.intersects(bounds)) return;
+    QtCanvas canvas(painter, bounds);
+    canvas.Font = child.Font();
+    canvas.Brush.Color = child.Color();
+    PaintSafely(child, canvas);
+  };
+  const std::uint64_t version = control.ChildLayoutVersion();
+  const std::vector<GraphicChild>& children = GraphicChildren(control);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    paint(*children[i].control, children[i].bounds);
+    if (control.ChildLayoutVersion() == version) continue;
+    // A child's painting changed the children: the rest are taken from the list as it is now.
+    for (int j = children[i].index + 1; j < control.ControlCount(); ++j) {
+      TControl* child = control.Controls(j);
+      if (child->Visible() && !child->IsWindowed()) paint(*child, ToQRect(child->BoundsRect()));
+    }
+    return;
   }
 }
 

@@ -8,10 +8,15 @@
 // run, and the peer then shows what the model holds.
 #pragma once
 
+#include <QPainter>
 #include <QPalette>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/forms/controls.h"
 
@@ -84,11 +89,26 @@ class Surface : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // A visible graphic child and where it lies; index is its place among all the children.
+  struct GraphicChild {
+    QRect bounds;
+    forms::TControl* control;
+    int index;
+  };
+
   // The graphic child under a point of the client area, else the control itself.
   forms::TControl* TargetAt(QPoint pos) const;
   void Press(QMouseEvent* event, bool doubleClick);
+  void PaintGraphicChildren(forms::TWinControl& control, QPainter& painter,
+                            const QPaintEvent& event);
+  const std::vector<GraphicChild>& GraphicChildren(const forms::TWinControl& control);
 
   Peer& peer_;
+  // The graphic children as of a layout version of the control's children, so that a paint
+  // reads this short list rather than every child (a meter's forty LEDs, of which one or two
+  // are to be repainted at a time).
+  std::vector<GraphicChild> graphicChildren_;
+  std::optional<std::uint64_t> graphicChildrenVersion_;
 };
 
 // Panels, group boxes, tab sheets, page controls and every control that paints itself (the
