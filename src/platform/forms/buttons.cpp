@@ -1,5 +1,7 @@
 #include "platform/forms/buttons.h"
 
+#include "platform/forms/classes.h"
+
 namespace forms {
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
@@ -108,6 +110,28 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     if (!Enabled()) canvas.Font.Color = clGrayText;
     canvas.DrawText(r, Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterButtons(ClassRegistry& registry) {
+  registry.Register<TSpeedButton>("TSpeedButton", "TGraphicControl")
+      .Prop("GroupIndex", IntProp(&TSpeedButton::SetGroupIndex))
+      .Prop("AllowAllUp", BoolProp(&TSpeedButton::SetAllowAllUp))
+      .Prop("Down", BoolProp(&TSpeedButton::SetDown))
+      .Prop("Flat", BoolProp(&TSpeedButton::SetFlat))
+      .Prop("Layout",
+            EnumField(&TSpeedButton::Layout, {{"blGlyphLeft", TButtonLayout::blGlyphLeft},
+                                              {"blGlyphRight", TButtonLayout::blGlyphRight},
+                                              {"blGlyphTop", TButtonLayout::blGlyphTop},
+                                              {"blGlyphBottom", TButtonLayout::blGlyphBottom}}))
+      .Prop("Margin", IntField(&TSpeedButton::Margin))
+      .Prop("Spacing", IntField(&TSpeedButton::Spacing))
+      .Prop("NumGlyphs", IntField(&TSpeedButton::NumGlyphs))
+      .Prop("Transparent", BoolField(&TSpeedButton::Transparent))
+      .Prop("Glyph.Data", PictureData([](TComponent& c, std::vector<std::uint8_t> b) {
+              static_cast<TSpeedButton&>(c).Glyph = std::move(b);
+            }));
 }
 
 }  // namespace forms

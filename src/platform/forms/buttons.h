@@ -59,4 +59,8 @@ class TSpeedButton : public TGraphicControl {
   TButtonState state_ = TButtonState::bsUp;
 };
 
+class ClassRegistry;
+// Registers the speed button and its properties for form descriptions.
+void RegisterButtons(ClassRegistry& registry);
+
 }  // namespace forms

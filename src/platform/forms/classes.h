@@ -258,4 +258,13 @@ PropertySetter RefField(T* C::*field) {
   };
 }
 
+// Helpers shared by the units' registrations.
+
+// A font property: applies the value to the control's own font, which stops following the parent.
+PropertySetter FontProp(void (*apply)(TFont&, const DfmValue&, LoadContext&));
+// Picture data as the old platform stored it (or encoded image bytes as they are).
+PropertySetter PictureData(void (*set)(TComponent&, std::vector<std::uint8_t>));
+// Our own addition: a picture taken from the program's resources by name.
+PropertySetter PictureResource(void (*set)(TComponent&, std::vector<std::uint8_t>));
+
 }  // namespace forms

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/classes.h"
 #include "platform/win/sysutils.h"
 
 namespace forms {
@@ -240,6 +241,39 @@ void TTrackBar::Loaded() {
   // A description holding Max below Min keeps the larger one as Max rather than failing.
   if (max_ < min_) max_ = min_;
   position_ = std::clamp(position_, min_, max_);
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterComCtrls(ClassRegistry& registry) {
+  registry.Register<TPageControl>("TPageControl", "TWinControl")
+      .Prop("ActivePage", RefProp(&TPageControl::SetActivePage))
+      .Prop("OnChange", EventField(&TPageControl::OnChange))
+      .Prop("OnChanging", EventField(&TPageControl::OnChanging));
+  registry.Register<TTabSheet>("TTabSheet", "TWinControl")
+      .Prop("TabVisible", BoolProp(&TTabSheet::SetTabVisible));
+
+  registry.Register<TTrackBar>("TTrackBar", "TWinControl")
+      .Prop("Min", IntProp(&TTrackBar::SetMin))
+      .Prop("Max", IntProp(&TTrackBar::SetMax))
+      .Prop("Position", IntProp(&TTrackBar::SetPosition))
+      .Prop("Frequency", IntProp(&TTrackBar::SetFrequency))
+      .Prop("LineSize", IntField(&TTrackBar::LineSize))
+      .Prop("PageSize", IntField(&TTrackBar::PageSize))
+      .Prop("Orientation", EnumProp(&TTrackBar::SetOrientation,
+                                    {{"trHorizontal", TTrackBarOrientation::trHorizontal},
+                                     {"trVertical", TTrackBarOrientation::trVertical}}))
+      .Prop("TickMarks",
+            EnumField(&TTrackBar::TickMarks, {{"tmBottomRight", TTickMark::tmBottomRight},
+                                              {"tmTopLeft", TTickMark::tmTopLeft},
+                                              {"tmBoth", TTickMark::tmBoth}}))
+      .Prop("TickStyle", EnumField(&TTrackBar::TickStyle, {{"tsNone", TTickStyle::tsNone},
+                                                           {"tsAuto", TTickStyle::tsAuto},
+                                                           {"tsManual", TTickStyle::tsManual}}))
+      .Prop("ThumbLength", IntField(&TTrackBar::ThumbLength))
+      .Prop("SelStart", IntField(&TTrackBar::SelStart))
+      .Prop("SelEnd", IntField(&TTrackBar::SelEnd))
+      .Prop("OnChange", EventField(&TTrackBar::OnChange));
 }
 
 }  // namespace forms

@@ -121,4 +121,8 @@ class TTrackBar : public TWinControl {
   TTrackBarOrientation orientation_ = TTrackBarOrientation::trHorizontal;
 };
 
+class ClassRegistry;
+// Registers the common controls and their properties for form descriptions.
+void RegisterComCtrls(ClassRegistry& registry);
+
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/forms/classes.h"
 #include "platform/win/sysutils.h"
 
 namespace forms {
@@ -104,5 +105,11 @@ void TComponent::Loaded() {
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterComponentClass(ClassRegistry& registry) {
+  registry.RegisterAbstract("TComponent", "").Prop("Tag", IntProp(&TComponent::SetTag));
+}
 
 }  // namespace forms

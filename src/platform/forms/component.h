@@ -85,4 +85,8 @@ class TComponent : public TObject {
 bool IsValidIdent(const std::string& name);
 bool SameText(const std::string& a, const std::string& b);
 
+class ClassRegistry;
+// Registers TComponent and its property for form descriptions.
+void RegisterComponentClass(ClassRegistry& registry);
+
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/classes.h"
 #include "platform/forms/forms.h"
 
 namespace forms {
@@ -47,6 +48,7 @@ void TControl::SetBoundsRaw(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  if (parent_) ++parent_->childLayoutVersion_;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -72,6 +74,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   if (!visible && !IsWindowed() && Showing() && parent_) parent_->InvalidateRect(BoundsRect());
   visible_ = visible;
+  if (parent_) ++parent_->childLayoutVersion_;
   if (Loading()) return;
   Changed(TChange::Visible);
   if (parent_ && align_ != TAlign::alNone) parent_->AlignControls();
@@ -309,6 +312,7 @@ void TWinControl::SetParentCtl3D(bool on) {
 
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
+  ++childLayoutVersion_;
   control->parent_ = this;
   // Inherited at once, also while loading, so that a description that changes only some font
   // attributes changes them on the parent's font.
@@ -332,6 +336,7 @@ void TWinControl::RemoveControl(TControl* control) {
   if (it == controls_.end()) return;
   if (!control->IsWindowed() && control->Showing()) InvalidateRect(control->BoundsRect());
   controls_.erase(it);
+  ++childLayoutVersion_;
   control->parent_ = nullptr;
   if (Destroying()) return;
   Changed(TChange::Children);
@@ -348,6 +353,7 @@ void TWinControl::MoveInZOrder(TControl* control, bool toFront) {
   } else {
     controls_.insert(controls_.begin(), control);
   }
+  ++childLayoutVersion_;
   Changed(TChange::Children);
   control->Invalidate();
 }
@@ -446,6 +452,98 @@ void TWinControl::ParentShowHintChanged(bool show) {
   if (ShowHint() == before) return;
   for (TControl* c : controls_)
     c->ParentShowHintChanged(ShowHint());
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterControls(ClassRegistry& registry) {
+  registry.RegisterAbstract("TControl", "TComponent")
+      .Prop("Left", IntProp(&TControl::SetLeft))
+      .Prop("Top", IntProp(&TControl::SetTop))
+      .Prop("Width", IntProp(&TControl::SetWidth))
+      .Prop("Height", IntProp(&TControl::SetHeight))
+      .Prop("Align", EnumProp(&TControl::SetAlign, {{"alNone", TAlign::alNone},
+                                                    {"alTop", TAlign::alTop},
+                                                    {"alBottom", TAlign::alBottom},
+                                                    {"alLeft", TAlign::alLeft},
+                                                    {"alRight", TAlign::alRight},
+                                                    {"alClient", TAlign::alClient}}))
+      .Prop("Visible", BoolProp(&TControl::SetVisible))
+      .Prop("Enabled", BoolProp(&TControl::SetEnabled))
+      .Prop("Caption", StringProp(&TControl::SetCaption))
+      .Prop("Hint", StringProp(&TControl::SetHint))
+      .Prop("ShowHint", BoolProp(&TControl::SetShowHint))
+      .Prop("ParentShowHint", BoolProp(&TControl::SetParentShowHint))
+      .Prop("Color", ColorProp(&TControl::SetColor))
+      .Prop("ParentColor", BoolProp(&TControl::SetParentColor))
+      .Prop("ParentFont", BoolProp(&TControl::SetParentFont))
+      .Prop("Cursor",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TControl>(c, ctx).SetCursor(ctx.Enum<TCursor>(v, {{"crDefault", crDefault},
+                                                                   {"crArrow", crArrow},
+                                                                   {"crCross", crCross},
+                                                                   {"crIBeam", crIBeam},
+                                                                   {"crSizeNS", crSizeNS},
+                                                                   {"crSizeWE", crSizeWE},
+                                                                   {"crHourGlass", crHourGlass},
+                                                                   {"crHandPoint", crHandPoint}}));
+            })
+      .Prop("Font.Name",
+            FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) { f.Name = ctx.String(v); }))
+      .Prop("Font.Height",
+            FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) { f.Height = ctx.Int(v); }))
+      .Prop("Font.Size",
+            FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) { f.SetSize(ctx.Int(v)); }))
+      .Prop("Font.Color",
+            FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) { f.Color = ctx.Color(v); }))
+      .Prop("Font.Charset", FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) {
+              f.Charset = v.kind == DfmValue::Kind::Ident
+                              ? ctx.Enum<int>(v, {{"ANSI_CHARSET", 0},
+                                                  {"DEFAULT_CHARSET", 1},
+                                                  {"SYMBOL_CHARSET", 2},
+                                                  {"OEM_CHARSET", 255}})
+                              : ctx.Int(v);
+            }))
+      .Prop("Font.Pitch", FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) {
+              f.Pitch = ctx.Enum<TFontPitch>(v, {{"fpDefault", TFontPitch::fpDefault},
+                                                 {"fpVariable", TFontPitch::fpVariable},
+                                                 {"fpFixed", TFontPitch::fpFixed}});
+            }))
+      .Prop("Font.Style", FontProp([](TFont& f, const DfmValue& v, LoadContext& ctx) {
+              f.Style = {};
+              for (const std::string& s : ctx.Set(v)) {
+                if (SameText(s, "fsBold"))
+                  f.Style.Bold = true;
+                else if (SameText(s, "fsItalic"))
+                  f.Style.Italic = true;
+                else if (SameText(s, "fsUnderline"))
+                  f.Style.Underline = true;
+                else if (SameText(s, "fsStrikeOut"))
+                  f.Style.StrikeOut = true;
+                else
+                  ctx.Fail("Invalid font style '" + s + "'");
+              }
+            }))
+      .Prop("OnClick", EventField(&TControl::OnClick))
+      .Prop("OnDblClick", EventField(&TControl::OnDblClick))
+      .Prop("OnMouseDown", EventField(&TControl::OnMouseDown))
+      .Prop("OnMouseMove", EventField(&TControl::OnMouseMove))
+      .Prop("OnMouseUp", EventField(&TControl::OnMouseUp))
+      // Help and drag-and-drop are not part of this platform; descriptions may still carry them.
+      .Ignore("HelpContext")
+      .Ignore("DragCursor")
+      .Ignore("DragMode");
+
+  registry.RegisterAbstract("TGraphicControl", "TControl");
+  registry.RegisterAbstract("TWinControl", "TControl")
+      .Prop("Ctl3D", BoolProp(&TWinControl::SetCtl3D))
+      .Prop("ParentCtl3D", BoolProp(&TWinControl::SetParentCtl3D))
+      .Prop("TabOrder", IntProp(&TWinControl::SetTabOrder))
+      .Prop("TabStop", BoolProp(&TWinControl::SetTabStop))
+      .Prop("OnEnter", EventField(&TWinControl::OnEnter))
+      .Prop("OnExit", EventField(&TWinControl::OnExit))
+      .Prop("OnResize", EventField(&TWinControl::OnResize));
+  registry.RegisterAbstract("TCustomControl", "TWinControl");
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 // Controls: TControl, TWinControl, TGraphicControl, TCustomControl.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +209,9 @@ class TWinControl : public TControl {
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
   bool ContainsControl(const TControl* control) const;  // direct or deeper child
+  // Changes whenever a child comes or goes, moves in the z-order, or changes its bounds or its
+  // visibility: what a backend keeps of the children's layout holds while this stays the same.
+  std::uint64_t ChildLayoutVersion() const { return childLayoutVersion_; }
   // The topmost visible child (of any depth) at a point in client coordinates, or null.
   TControl* ControlAtPos(TPoint point, bool allowDisabled = false) const;
 
@@ -260,6 +264,7 @@ class TWinControl : public TControl {
   void MoveInZOrder(TControl* control, bool toFront);
 
   std::vector<TControl*> controls_;
+  std::uint64_t childLayoutVersion_ = 0;
   win::HWND handle_ = 0;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
@@ -275,5 +280,9 @@ class TCustomControl : public TWinControl {
   using TWinControl::TWinControl;
   std::string ClassName() const override { return "TCustomControl"; }
 };
+
+class ClassRegistry;
+// Registers the abstract control classes and their properties for form descriptions.
+void RegisterControls(ClassRegistry& registry);
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/classes.h"
 
 namespace forms {
 namespace {
@@ -304,6 +305,110 @@ void TTimer::Update() {
   if (Loading() || !enabled_ || interval_ == 0 || !onTimer_) return;
   CurrentBackend().SetTimer(window_, 1, interval_);
   running_ = true;
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterExtCtrls(ClassRegistry& registry) {
+  auto panelBevel = [](auto set) {
+    return EnumProp(set, {{"bvNone", TPanelBevel::bvNone},
+                          {"bvLowered", TPanelBevel::bvLowered},
+                          {"bvRaised", TPanelBevel::bvRaised}});
+  };
+  registry.RegisterAbstract("TCustomPanel", "TCustomControl")
+      .Prop("BevelInner", panelBevel(&TCustomPanel::SetBevelInner))
+      .Prop("BevelOuter", panelBevel(&TCustomPanel::SetBevelOuter))
+      .Prop("BevelWidth", IntProp(&TCustomPanel::SetBevelWidth))
+      .Prop("BorderWidth", IntProp(&TCustomPanel::SetBorderWidth))
+      .Prop("BorderStyle",
+            EnumProp(&TCustomPanel::SetBorderStyle,
+                     {{"bsNone", TBorderStyle::bsNone}, {"bsSingle", TBorderStyle::bsSingle}}))
+      .Prop("Alignment",
+            EnumProp(&TCustomPanel::SetAlignment, {{"taLeftJustify", TAlignment::taLeftJustify},
+                                                   {"taRightJustify", TAlignment::taRightJustify},
+                                                   {"taCenter", TAlignment::taCenter}}))
+      .Prop("FullRepaint", BoolField(&TCustomPanel::FullRepaint))
+      .Prop("Locked", BoolField(&TCustomPanel::Locked));
+  registry.Register<TPanel>("TPanel", "TCustomPanel");
+
+  registry.Register<TBevel>("TBevel", "TGraphicControl")
+      .Prop("Shape", EnumProp(&TBevel::SetShape, {{"bsBox", TBevelShape::bsBox},
+                                                  {"bsFrame", TBevelShape::bsFrame},
+                                                  {"bsTopLine", TBevelShape::bsTopLine},
+                                                  {"bsBottomLine", TBevelShape::bsBottomLine},
+                                                  {"bsLeftLine", TBevelShape::bsLeftLine},
+                                                  {"bsRightLine", TBevelShape::bsRightLine},
+                                                  {"bsSpacer", TBevelShape::bsSpacer}}))
+      .Prop("Style", EnumProp(&TBevel::SetStyle, {{"bsLowered", TBevelStyle::bsLowered},
+                                                  {"bsRaised", TBevelStyle::bsRaised}}));
+
+  registry.Register<TShape>("TShape", "TGraphicControl")
+      .Prop("Shape", EnumProp(&TShape::SetShape, {{"stRectangle", TShapeType::stRectangle},
+                                                  {"stSquare", TShapeType::stSquare},
+                                                  {"stRoundRect", TShapeType::stRoundRect},
+                                                  {"stRoundSquare", TShapeType::stRoundSquare},
+                                                  {"stEllipse", TShapeType::stEllipse},
+                                                  {"stCircle", TShapeType::stCircle}}))
+      .Prop("Brush.Color",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              auto& s = As<TShape>(c, ctx);
+              TBrush b = s.Brush();
+              b.Color = ctx.Color(v);
+              s.SetBrush(b);
+            })
+      .Prop("Brush.Style",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              auto& s = As<TShape>(c, ctx);
+              TBrush b = s.Brush();
+              b.Style = ctx.Enum<TBrushStyle>(
+                  v, {{"bsSolid", TBrushStyle::bsSolid}, {"bsClear", TBrushStyle::bsClear}});
+              s.SetBrush(b);
+            })
+      .Prop("Pen.Color",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              auto& s = As<TShape>(c, ctx);
+              TPen p = s.Pen();
+              p.Color = ctx.Color(v);
+              s.SetPen(p);
+            })
+      .Prop("Pen.Width",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              auto& s = As<TShape>(c, ctx);
+              TPen p = s.Pen();
+              p.Width = ctx.Int(v);
+              s.SetPen(p);
+            })
+      .Prop("Pen.Style", [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+        auto& s = As<TShape>(c, ctx);
+        TPen p = s.Pen();
+        p.Style = ctx.Enum<TPenStyle>(v, {{"psSolid", TPenStyle::psSolid},
+                                          {"psDash", TPenStyle::psDash},
+                                          {"psDot", TPenStyle::psDot},
+                                          {"psClear", TPenStyle::psClear}});
+        s.SetPen(p);
+      });
+
+  registry.Register<TImage>("TImage", "TGraphicControl")
+      .Prop("Picture.Data", PictureData([](TComponent& c, std::vector<std::uint8_t> b) {
+              static_cast<TImage&>(c).SetPicture(std::move(b));
+            }))
+      .Prop("Picture.Resource", PictureResource([](TComponent& c, std::vector<std::uint8_t> b) {
+              static_cast<TImage&>(c).SetPicture(std::move(b));
+            }))
+      .Prop("Stretch", BoolProp(&TImage::SetStretch))
+      .Prop("Center", BoolField(&TImage::Center))
+      .Prop("Transparent", BoolField(&TImage::Transparent))
+      .Prop("AutoSize", BoolField(&TImage::AutoSize));
+
+  registry.Register<TTimer>("TTimer", "TComponent")
+      .Prop("Enabled", BoolProp(&TTimer::SetEnabled))
+      .Prop("Interval",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              const int ms = ctx.Int(v);
+              if (ms < 0) ctx.Fail("Interval must not be negative");
+              As<TTimer>(c, ctx).SetInterval(static_cast<unsigned>(ms));
+            })
+      .Prop("OnTimer", EventProp(&TTimer::SetOnTimer));
 }
 
 }  // namespace forms

@@ -152,4 +152,8 @@ class TTimer : public TComponent {
   bool running_ = false;
 };
 
+class ClassRegistry;
+// Registers the extended controls and the timer, with their properties, for form descriptions.
+void RegisterExtCtrls(ClassRegistry& registry);
+
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/classes.h"
 #include "platform/forms/reader.h"
 #include "platform/forms/resources.h"
 #include "platform/win/broadcast.h"
@@ -551,6 +552,113 @@ void TApplication::SetActive(bool active) {
   active_ = active;
   if (active && OnActivate) OnActivate(this);
   if (!active && OnDeactivate) OnDeactivate(this);
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterForms(ClassRegistry& registry) {
+  registry.RegisterAbstract("TScrollingWinControl", "TWinControl")
+      .Prop("HorzScrollBar.Increment",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).HorzScrollBar.Increment = ctx.Int(v);
+            })
+      .Prop("HorzScrollBar.Tracking",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).HorzScrollBar.Tracking = ctx.Bool(v);
+            })
+      .Prop("HorzScrollBar.Visible",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).HorzScrollBar.Visible = ctx.Bool(v);
+            })
+      .Prop("HorzScrollBar.Margin",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).HorzScrollBar.Margin = ctx.Int(v);
+            })
+      .Prop("VertScrollBar.Increment",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).VertScrollBar.Increment = ctx.Int(v);
+            })
+      .Prop("VertScrollBar.Tracking",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).VertScrollBar.Tracking = ctx.Bool(v);
+            })
+      .Prop("VertScrollBar.Visible",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).VertScrollBar.Visible = ctx.Bool(v);
+            })
+      .Prop("VertScrollBar.Margin",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TScrollingWinControl>(c, ctx).VertScrollBar.Margin = ctx.Int(v);
+            })
+      .Ignore("AutoScroll");
+
+  registry.RegisterAbstract("TForm", "TScrollingWinControl")
+      .Prop("ClientWidth", IntProp(&TForm::SetClientWidth))
+      .Prop("ClientHeight", IntProp(&TForm::SetClientHeight))
+      .Prop("BorderStyle",
+            EnumProp(&TForm::SetBorderStyle, {{"bsNone", TFormBorderStyle::bsNone},
+                                              {"bsSingle", TFormBorderStyle::bsSingle},
+                                              {"bsSizeable", TFormBorderStyle::bsSizeable},
+                                              {"bsDialog", TFormBorderStyle::bsDialog},
+                                              {"bsToolWindow", TFormBorderStyle::bsToolWindow},
+                                              {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}}))
+      .Prop("BorderIcons",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              TBorderIcons icons{false, false, false, false};
+              for (const std::string& s : ctx.Set(v)) {
+                if (SameText(s, "biSystemMenu"))
+                  icons.SystemMenu = true;
+                else if (SameText(s, "biMinimize"))
+                  icons.Minimize = true;
+                else if (SameText(s, "biMaximize"))
+                  icons.Maximize = true;
+                else if (SameText(s, "biHelp"))
+                  icons.Help = true;
+                else
+                  ctx.Fail("Invalid border icon '" + s + "'");
+              }
+              As<TForm>(c, ctx).SetBorderIcons(icons);
+            })
+      .Prop("Position",
+            EnumProp(&TForm::SetPosition, {{"poDesigned", TPosition::poDesigned},
+                                           {"poDefault", TPosition::poDefault},
+                                           {"poDefaultPosOnly", TPosition::poDefaultPosOnly},
+                                           {"poDefaultSizeOnly", TPosition::poDefaultSizeOnly},
+                                           {"poScreenCenter", TPosition::poScreenCenter},
+                                           {"poDesktopCenter", TPosition::poDesktopCenter},
+                                           {"poMainFormCenter", TPosition::poMainFormCenter},
+                                           {"poOwnerFormCenter", TPosition::poOwnerFormCenter}}))
+      .Prop("WindowState",
+            EnumProp(&TForm::SetWindowState, {{"wsNormal", TWindowState::wsNormal},
+                                              {"wsMinimized", TWindowState::wsMinimized},
+                                              {"wsMaximized", TWindowState::wsMaximized}}))
+      .Prop("FormStyle", EnumProp(&TForm::SetFormStyle, {{"fsNormal", TFormStyle::fsNormal},
+                                                         {"fsStayOnTop", TFormStyle::fsStayOnTop}}))
+      .Prop("KeyPreview", BoolField(&TForm::KeyPreview))
+      .Prop("Icon.Data", PictureData([](TComponent& c, std::vector<std::uint8_t> b) {
+              static_cast<TForm&>(c).Icon = std::move(b);
+            }))
+      .Prop("Icon.Resource", PictureResource([](TComponent& c, std::vector<std::uint8_t> b) {
+              static_cast<TForm&>(c).Icon = std::move(b);
+            }))
+      .Prop("OnCreate", EventField(&TForm::OnCreate))
+      .Prop("OnDestroy", EventField(&TForm::OnDestroy))
+      .Prop("OnShow", EventField(&TForm::OnShow))
+      .Prop("OnHide", EventField(&TForm::OnHide))
+      .Prop("OnClose", EventField(&TForm::OnClose))
+      .Prop("OnCloseQuery", EventField(&TForm::OnCloseQuery))
+      .Prop("OnActivate", EventField(&TForm::OnActivate))
+      .Prop("OnDeactivate", EventField(&TForm::OnDeactivate))
+      // Design-time metrics of the old platform: this one does not scale forms.
+      .Ignore("PixelsPerInch")
+      .Ignore("TextHeight")
+      .Ignore("Scaled")
+      .Ignore("OldCreateOrder");
+
+  registry.Register<TScrollBox>("TScrollBox", "TScrollingWinControl")
+      .Prop("BorderStyle",
+            EnumProp(&TScrollBox::SetBorderStyle,
+                     {{"bsNone", TBorderStyle::bsNone}, {"bsSingle", TBorderStyle::bsSingle}}));
 }
 
 }  // namespace forms

@@ -291,4 +291,8 @@ class EInvalidOperation : public win::Exception {
   using win::Exception::Exception;
 };
 
+class ClassRegistry;
+// Registers the scrolling controls and the form, with their properties, for form descriptions.
+void RegisterForms(ClassRegistry& registry);
+
 }  // namespace forms

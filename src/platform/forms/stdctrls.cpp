@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/classes.h"
 #include "platform/forms/forms.h"
 
 namespace forms {
@@ -340,6 +341,81 @@ void TEdit::SetText(const std::string& text) {
   if (text == Caption()) return;
   SetCaption(text);
   if (!Loading() && OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterStdCtrls(ClassRegistry& registry) {
+  registry.Register<TLabel>("TLabel", "TGraphicControl")
+      .Prop("Alignment",
+            EnumProp(&TLabel::SetAlignment, {{"taLeftJustify", TAlignment::taLeftJustify},
+                                             {"taRightJustify", TAlignment::taRightJustify},
+                                             {"taCenter", TAlignment::taCenter}}))
+      .Prop("AutoSize", BoolProp(&TLabel::SetAutoSize))
+      .Prop("Transparent", BoolProp(&TLabel::SetTransparent))
+      .Prop("WordWrap", BoolProp(&TLabel::SetWordWrap))
+      .Prop("Layout", EnumProp(&TLabel::SetLayout, {{"tlTop", TTextLayout::tlTop},
+                                                    {"tlCenter", TTextLayout::tlCenter},
+                                                    {"tlBottom", TTextLayout::tlBottom}}))
+      .Prop("FocusControl", RefField(&TLabel::FocusControl));
+
+  registry.Register<TButton>("TButton", "TWinControl")
+      .Prop("Default", BoolProp(&TButton::SetDefault))
+      .Prop("Cancel", BoolProp(&TButton::SetCancel))
+      .Prop("ModalResult", [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+        As<TButton>(c, ctx).SetModalResult(v.kind == DfmValue::Kind::Integer
+                                               ? ctx.Int(v)
+                                               : ctx.Enum<int>(v, {{"mrNone", mrNone},
+                                                                   {"mrOk", mrOk},
+                                                                   {"mrCancel", mrCancel},
+                                                                   {"mrAbort", mrAbort},
+                                                                   {"mrRetry", mrRetry},
+                                                                   {"mrIgnore", mrIgnore},
+                                                                   {"mrYes", mrYes},
+                                                                   {"mrNo", mrNo}}));
+      });
+
+  auto leftRight = [](auto set) {
+    return EnumProp(set, {{"taLeftJustify", TLeftRight::taLeftJustify},
+                          {"taRightJustify", TLeftRight::taRightJustify}});
+  };
+  registry.Register<TCheckBox>("TCheckBox", "TWinControl")
+      .Prop("Checked", BoolProp(&TCheckBox::SetChecked))
+      .Prop("State", EnumProp(&TCheckBox::SetState, {{"cbUnchecked", TCheckBoxState::cbUnchecked},
+                                                     {"cbChecked", TCheckBoxState::cbChecked},
+                                                     {"cbGrayed", TCheckBoxState::cbGrayed}}))
+      .Prop("AllowGrayed", BoolProp(&TCheckBox::SetAllowGrayed))
+      .Prop("Alignment", leftRight(&TCheckBox::SetAlignment));
+
+  registry.Register<TRadioButton>("TRadioButton", "TWinControl")
+      .Prop("Checked", BoolProp(&TRadioButton::SetChecked))
+      .Prop("Alignment", leftRight(&TRadioButton::SetAlignment));
+
+  registry.Register<TGroupBox>("TGroupBox", "TCustomControl");
+
+  registry.Register<TComboBox>("TComboBox", "TWinControl")
+      .Prop("Items.Strings",
+            [](TComponent& c, const DfmValue& v, LoadContext& ctx) {
+              As<TComboBox>(c, ctx).Items.Assign(ctx.Strings(v));
+            })
+      .Prop("ItemIndex", IntProp(&TComboBox::SetItemIndex))
+      .Prop("Text", StringProp(&TComboBox::SetText))
+      .Prop("Style", EnumProp(&TComboBox::SetStyle,
+                              {{"csDropDown", TComboBoxStyle::csDropDown},
+                               {"csSimple", TComboBoxStyle::csSimple},
+                               {"csDropDownList", TComboBoxStyle::csDropDownList},
+                               {"csOwnerDrawFixed", TComboBoxStyle::csOwnerDrawFixed},
+                               {"csOwnerDrawVariable", TComboBoxStyle::csOwnerDrawVariable}}))
+      .Prop("DropDownCount", IntField(&TComboBox::DropDownCount))
+      .Prop("Sorted", BoolField(&TComboBox::Sorted))
+      .Ignore("ItemHeight")
+      .Prop("OnChange", EventField(&TComboBox::OnChange));
+
+  registry.Register<TEdit>("TEdit", "TWinControl")
+      .Prop("Text", StringProp(&TEdit::SetText))
+      .Prop("MaxLength", IntField(&TEdit::MaxLength))
+      .Prop("ReadOnly", BoolField(&TEdit::ReadOnly))
+      .Prop("OnChange", EventField(&TEdit::OnChange));
 }
 
 }  // namespace forms

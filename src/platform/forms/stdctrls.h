@@ -216,4 +216,8 @@ class TEdit : public TWinControl {
   void UserSetText(const std::string& text) { SetText(text); }
 };
 
+class ClassRegistry;
+// Registers the standard controls and their properties for form descriptions.
+void RegisterStdCtrls(ClassRegistry& registry);
+
 }  // namespace forms

@@ -13,6 +13,8 @@
 
 #include "platform/qt/convert.h"
 #include "platform/qt/peers.h"
+#include "platform/qt/peers_forms.h"
+#include "platform/qt/peers_stdctrls.h"
 #include "platform/win/messages.h"
 #include "platform/win/winpos.h"
 

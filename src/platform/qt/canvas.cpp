@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QHash>
+#include <QTransform>
 #include <algorithm>
 #include <cstdlib>
 #include <list>
@@ -17,14 +18,56 @@ using forms::TBrushStyle;
 using forms::TPenStyle;
 using forms::TRect;
 
+namespace {
+
+constexpr QPainter::RenderHints kSmoothing =
+    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
+// The pixels two rectangles share; empty (no width or height) when they share none.
+QRect Common(const QRect& a, const QRect& b) {
+  const int left = std::max(a.x(), b.x());
+  const int top = std::max(a.y(), b.y());
+  const int right = std::min(a.x() + a.width(), b.x() + b.width());
+  const int bottom = std::min(a.y() + a.height(), b.y() + b.height());
+  return QRect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
 QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {
-  p_.setRenderHint(QPainter::Antialiasing, false);
-  p_.setRenderHint(QPainter::TextAntialiasing, false);
-  p_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Changed only when set: every change of the hints makes the paint engine recompute its
+  // state, and one painter serves all the controls of a surface.
+  if (p_.renderHints() & kSmoothing) p_.setRenderHints(kSmoothing, false);
+}
+
+QtCanvas::QtCanvas(QPainter& painter, const QRect& area) : QtCanvas(painter) {
+  area_ = area;
+}
+
+QtCanvas::~QtCanvas() {
+  if (!painterPlaced_) return;
+  p_.setTransform(QTransform());
+  p_.setClipping(false);
+}
+
+void QtCanvas::PlacePainter() {
+  if (!area_ || painterPlaced_) return;
+  // Replacing the clip keeps the paint event's region in force underneath.
+  p_.setTransform(QTransform::fromTranslate(area_->x(), area_->y()));
+  p_.setClipRect(QRect(QPoint(0, 0), area_->size()), Qt::ReplaceClip);
+  painterPlaced_ = true;
 }
 
 void QtCanvas::FillPixels(const QRect& r, const QColor& color) {
-  if (r.width() > 0 && r.height() > 0) p_.fillRect(r, color);
+  if (r.width() <= 0 || r.height() <= 0) return;
+  QRect target = r;
+  if (area_) {
+    // The same pixels as the placed painter's clip would leave.
+    target = Common(r, QRect(QPoint(0, 0), area_->size()));
+    if (target.width() <= 0 || target.height() <= 0) return;
+    if (!painterPlaced_) target.translate(area_->topLeft());
+  }
+  p_.fillRect(target, color);
 }
 
 void QtCanvas::FillRect(const TRect& r) {
@@ -56,6 +99,7 @@ void QtCanvas::Rectangle(const TRect& r) {
   const QRect inside = outer.adjusted(w, w, -w, -w);
   if (Pen.Style != TPenStyle::psSolid) {
     if (filled) FillPixels(inside, ToQColor(Brush.Color));
+    PlacePainter();
     p_.setPen(OutlinePen());
     p_.setBrush(Qt::NoBrush);
     p_.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
@@ -113,7 +157,7 @@ void QtCanvas::Line(int x1, int y1, int x2, int y2) {
       int x = x1;
       int y = y1;
       while (x != x2 || y != y2) {
-        p_.fillRect(QRect(x, y, 1, 1), c);
+        FillPixels(QRect(x, y, 1, 1), c);
         const int e2 = 2 * err;
         if (e2 >= dy) {
           err += dy;
@@ -127,12 +171,14 @@ void QtCanvas::Line(int x1, int y1, int x2, int y2) {
       return;
     }
   }
+  PlacePainter();
   p_.setPen(OutlinePen());
   p_.drawLine(x1, y1, x2, y2);
 }
 
 void QtCanvas::Ellipse(const TRect& r) {
   if (r.IsEmpty()) return;
+  PlacePainter();
   p_.setPen(OutlinePen());
   p_.setBrush(Brush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush)
                                                   : QBrush(ToQColor(Brush.Color)));
@@ -141,6 +187,7 @@ void QtCanvas::Ellipse(const TRect& r) {
 
 void QtCanvas::RoundRect(const TRect& r, int rx, int ry) {
   if (r.IsEmpty()) return;
+  PlacePainter();
   p_.setPen(OutlinePen());
   p_.setBrush(Brush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush)
                                                   : QBrush(ToQColor(Brush.Color)));
@@ -150,11 +197,11 @@ void QtCanvas::RoundRect(const TRect& r, int rx, int ry) {
 }
 
 const QFont& QtCanvas::CurrentFont() {
-  if (!fontFor_ || !(*fontFor_ == Font)) {
+  if (!font_ || !(*fontFor_ == Font)) {
     font_ = ToQFont(Font);
     fontFor_ = Font;
   }
-  return font_;
+  return *font_;
 }
 
 void QtCanvas::DrawText(const TRect& r, const std::string& text, unsigned flags) {
@@ -177,6 +224,7 @@ void QtCanvas::DrawText(const TRect& r, const std::string& text, unsigned flags)
   if (flags & forms::DT_SINGLELINE) qflags |= Qt::TextSingleLine;
   if (flags & forms::DT_WORDBREAK) qflags |= Qt::TextWordWrap;
   if (!(flags & forms::DT_NOPREFIX)) qflags |= Qt::TextShowMnemonic;
+  PlacePainter();
   p_.setFont(CurrentFont());
   const QRect rect = ToQRect(r);
   const QString shown = Utf8(text);
@@ -202,6 +250,7 @@ int QtCanvas::TextHeight(const std::string&) {
 void QtCanvas::DrawImage(const TRect& r, const std::vector<std::uint8_t>& bytes, bool stretch) {
   const QImage image = DecodeImage(bytes);
   if (image.isNull() || r.IsEmpty()) return;
+  PlacePainter();
   if (stretch) {
     p_.drawImage(ToQRect(r), image);
     return;

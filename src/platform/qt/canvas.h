@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,8 +18,15 @@ namespace qtui {
 
 class QtCanvas : public forms::TCanvas {
  public:
-  // The painter's transformation places the painted control; coordinates are its client's.
+  // Draws in the painter's own coordinates.
   explicit QtCanvas(QPainter& painter);
+  // Draws a control placed on an area of the painter (a graphic control on its parent's
+  // surface): coordinates are the area's own, and nothing is drawn outside it.
+  QtCanvas(QPainter& painter, const QRect& area);
+  // Gives the painter back as it came if this canvas had to place it.
+  ~QtCanvas() override;
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
 
   void FillRect(const forms::TRect& r) override;
   void Rectangle(const forms::TRect& r) override;
@@ -36,11 +44,20 @@ class QtCanvas : public forms::TCanvas {
   const QFont& CurrentFont();
   // The pen for outlines, or none for a clear pen.
   QPen OutlinePen() const;
+  // Fills a rectangle of the canvas, cut to the area.
   void FillPixels(const QRect& r, const QColor& color);
+  // Moves and clips the painter to the area, for what is not drawn as filled rectangles (text,
+  // curves, patterned or slanted lines, images).
+  void PlacePainter();
 
   QPainter& p_;
+  // Filled rectangles, which are most of what the controls draw (an LED meter's many LEDs), are
+  // moved and cut to the area here; changing the painter's transformation and clip for each
+  // would cost more than the drawing itself.
+  std::optional<QRect> area_;
+  bool painterPlaced_ = false;
   std::optional<forms::TFont> fontFor_;
-  QFont font_;
+  std::optional<QFont> font_;
 };
 
 // An image from encoded bytes (PNG, BMP, ICO), decoded once and kept for the next paint.

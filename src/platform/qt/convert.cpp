@@ -32,12 +32,13 @@ QString FontFamilyFor(const std::string& name) {
       {"Courier New", "Liberation Mono"},
       {"Courier", "Liberation Mono"},
   };
+  const QString face = Utf8(name);
   for (const auto& [from, to] : kFaces) {
-    if (QString::compare(Utf8(name), QLatin1String(from), Qt::CaseInsensitive) == 0) {
+    if (QString::compare(face, QLatin1String(from), Qt::CaseInsensitive) == 0) {
       return QString::fromLatin1(to);
     }
   }
-  return Utf8(name);
+  return face;
 }
 
 namespace {

@@ -8,23 +8,17 @@
 // run, and the peer then shows what the model holds.
 #pragma once
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSlider>
+#include <QPainter>
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
+#include <vector>
 
-#include "platform/forms/buttons.h"
-#include "platform/forms/comctrls.h"
-#include "platform/forms/extctrls.h"
-#include "platform/forms/forms.h"
-#include "platform/forms/stdctrls.h"
+#include "platform/forms/controls.h"
 
 namespace qtui {
 
@@ -67,6 +61,10 @@ class Peer {
   forms::TWinControl* control_;
 };
 
+// Runs a piece of the user's input through the backend, which reports what it raises; without a
+// backend it runs as it is.
+void UserInput(const std::function<void()>& action);
+
 // The peer of a control's widget, or null.
 Peer* PeerOf(const forms::TControl& control);
 // Whether the control's window is to be seen (a tab sheet only while its page is active).
@@ -80,6 +78,9 @@ class Surface : public QWidget {
   Surface(Peer& peer, QWidget* parent);
 
  protected:
+  // The left button went down on the control itself, not on a graphic child (a page control's
+  // tabs take it).
+  virtual void ClientPressed(QPoint pos) { (void)pos; }
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -88,12 +89,26 @@ class Surface : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // A visible graphic child and where it lies; index is its place among all the children.
+  struct GraphicChild {
+    QRect bounds;
+    forms::TControl* control;
+    int index;
+  };
+
   // The graphic child under a point of the client area, else the control itself.
   forms::TControl* TargetAt(QPoint pos) const;
   void Press(QMouseEvent* event, bool doubleClick);
-  bool PressTab(QPoint pos);
+  void PaintGraphicChildren(forms::TWinControl& control, QPainter& painter,
+                            const QPaintEvent& event);
+  const std::vector<GraphicChild>& GraphicChildren(const forms::TWinControl& control);
 
   Peer& peer_;
+  // The graphic children as of a layout version of the control's children, so that a paint
+  // reads this short list rather than every child (a meter's forty LEDs, of which one or two
+  // are to be repainted at a time).
+  std::vector<GraphicChild> graphicChildren_;
+  std::optional<std::uint64_t> graphicChildrenVersion_;
 };
 
 // Panels, group boxes, tab sheets, page controls and every control that paints itself (the
@@ -108,133 +123,9 @@ class PaintedPeer : public Peer, public Surface {
   void SyncOwn(forms::TChange change) override;
 };
 
-// A scroll box: a frame around a client area whose children the model scrolls, with scroll bars
-// over the client's edges while the children reach beyond it.
-class ScrollBoxPeer : public Peer, public QWidget {
- public:
-  ScrollBoxPeer(forms::TScrollBox& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-  QWidget* Client() override { return client_; }
-  void ChildGeometryChanged() override { LayOut(); }
-  bool Focusable() const override { return false; }
-
- protected:
-  void SyncBounds() override;
-  void SyncOwn(forms::TChange change) override;
-  void paintEvent(QPaintEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-
- private:
-  forms::TScrollBox& Box() const { return static_cast<forms::TScrollBox&>(*control_); }
-  void LayOut();
-
-  Surface* client_;
-  QScrollBar* horz_;
-  QScrollBar* vert_;
-};
-
-class CheckBoxPeer : public Peer, public QCheckBox {
- public:
-  CheckBoxPeer(forms::TCheckBox& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-
- protected:
-  void SyncOwn(forms::TChange change) override;
-  // The click's change of state is the model's to make.
-  void nextCheckState() override;
-};
-
-class RadioButtonPeer : public Peer, public QRadioButton {
- public:
-  RadioButtonPeer(forms::TRadioButton& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-
- protected:
-  void SyncOwn(forms::TChange change) override;
-  void nextCheckState() override;
-  // The arrow keys choose the radio button before or after this one, as in a group of the old
-  // platform.
-  void keyPressEvent(QKeyEvent* event) override;
-};
-
-class ButtonPeer : public Peer, public QPushButton {
- public:
-  ButtonPeer(forms::TButton& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-  // The user's press of the button, by mouse, Space or Enter.
-  void UserClick();
-
- protected:
-  void SyncOwn(forms::TChange change) override;
-};
-
-class ComboBoxPeer : public Peer, public QComboBox {
- public:
-  ComboBoxPeer(forms::TComboBox& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-
- protected:
-  void SyncOwn(forms::TChange change) override;
-};
-
-class EditPeer : public Peer, public QLineEdit {
- public:
-  EditPeer(forms::TEdit& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-
- protected:
-  void SyncOwn(forms::TChange change) override;
-};
-
-// A track bar keeps the old platform's directions: the minimum at the left or top; Right, Down
-// and Page Down move towards the maximum.
-class TrackBarPeer : public Peer, public QSlider {
- public:
-  TrackBarPeer(forms::TTrackBar& control, QWidget* parent);
-  QWidget* Widget() override { return this; }
-
- protected:
-  void SyncOwn(forms::TChange change) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-
- private:
-  forms::TTrackBar& Bar() const { return static_cast<forms::TTrackBar&>(*control_); }
-  void UserMove(int position);
-};
-
-// A form: a top-level window whose client area is ClientWidth × ClientHeight.
-class FormPeer : public Peer, public Surface {
- public:
-  explicit FormPeer(forms::TForm& form);
-  QWidget* Widget() override { return this; }
-  bool Focusable() const override { return false; }
-  forms::TForm& Form() const { return static_cast<forms::TForm&>(*control_); }
-
-  // The window in the topmost band or out of it, without activating it unless asked.
-  void SetTopmost(bool topmost, bool activate);
-  // The window's system menu as a context menu at a point of the screen.
-  void ShowSystemMenu(QPoint globalPos);
-  // The form's icon; without one the window shows the application's.
-  void ApplyIcon();
-
- protected:
-  void SyncBounds() override;
-  void SyncVisible() override {}  // FormShown and FormHidden show and hide it
-  void SyncOwn(forms::TChange change) override;
-  void closeEvent(QCloseEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
-  void ApplyWindowFlags();
-  void ApplySizeLimits();
-  bool syncing_ = false;  // geometry set by the model is not the user's
-  bool topmost_ = false;
-};
+// The peers of the standard controls, the common controls and the forms are in peers_stdctrls,
+// peers_comctrls and peers_forms; the extended controls (panels) are painted peers, and the
+// other classes of extctrls and buttons are graphic controls, painted by their parent's peer.
 
 // Makes the peer for a windowed control, of the kind its class asks for.
 Peer* CreatePeerWidget(forms::TWinControl& control, QWidget* parentClient);

@@ -19,6 +19,7 @@
 #include "platform/qt/canvas.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/peers.h"
+#include "platform/qt/peers_forms.h"
 #include "platform/win/icons.h"
 #include "platform/win/messages.h"
 

@@ -14,6 +14,7 @@
 #include "platform/qt/canvas.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/peers.h"
+#include "platform/qt/peers_forms.h"
 
 namespace qtui {
 namespace {

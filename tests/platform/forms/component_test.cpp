@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,37 @@ TEST(ControlTest, AlignedChildrenShareTheParentAndCloseUpWhenOneHides) {
   first->Show();  // comes back above the other, by its remembered place
   EXPECT_EQ(first->Top(), 0);
   EXPECT_EQ(second->Top(), 40);
+}
+
+// What a backend keeps of the children's layout holds exactly while the version stays.
+TEST(ControlTest, ChildLayoutVersionChangesWithEveryChangeOfTheChildrensLayout) {
+  headless::Environment env;
+  TPanel parent(nullptr);
+  auto* a = new TBevel(&parent);
+  a->SetParent(&parent);
+  auto* b = new TBevel(&parent);
+  b->SetParent(&parent);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool changesLayout;
+  } cases[] = {
+      {"a child moves", [&] { a->SetBounds(5, 5, 10, 10); }, true},
+      {"a child is resized", [&] { a->SetWidth(12); }, true},
+      {"a child hides", [&] { b->SetVisible(false); }, true},
+      {"a child shows", [&] { b->SetVisible(true); }, true},
+      {"a child goes to the front", [&] { a->BringToFront(); }, true},
+      {"a child comes", [&] { (new TBevel(&parent))->SetParent(&parent); }, true},
+      {"a child leaves", [&] { b->SetParent(nullptr); }, true},
+      {"a child goes", [&] { TComponent::Free(a); }, true},
+      {"the parent moves", [&] { parent.SetBounds(1, 1, 100, 100); }, false},
+      {"a child's caption changes", [&] { b->SetCaption("b"); }, false},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = parent.ChildLayoutVersion();
+    c.change();
+    EXPECT_EQ(parent.ChildLayoutVersion() != before, c.changesLayout) << c.what;
+  }
 }
 
 }  // namespace

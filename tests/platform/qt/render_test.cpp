@@ -284,6 +284,17 @@ TEST_F(RenderTest, AGraphicControlRepaintsOnlyItsRectangle) {
   EXPECT_EQ(surface->grab().toImage().pixelColor(239, 60), QColor(255, 0, 0));
 }
 
+TEST_F(RenderTest, AGraphicControlMovedOrHiddenIsDrawnWhereItIsNow) {
+  TTestForm* form = ShowForm(kEveryControl);
+  form->Get<forms::TShape>("shOrange")->SetBounds(230, 185, 30, 20);
+  form->Get<forms::TShape>("shCircle")->SetVisible(false);
+  Settle();
+  const QImage client = WidgetOf(form)->grab().toImage();
+  EXPECT_EQ(Pixel(client, 245, 195), QColor(255, 128, 0));
+  EXPECT_EQ(Pixel(client, 239, 60), QColor(192, 192, 192));
+  EXPECT_EQ(Pixel(client, 272, 60), QColor(192, 192, 192));
+}
+
 // A control whose painting fails.
 class TBrokenPaint : public forms::TCustomControl {
  public:
@@ -308,6 +319,56 @@ TEST_F(RenderTest, AnExceptionWhilePaintingIsReportedOnceThePaintIsOver) {
   // box in the next test.
   delete broken;
   Settle();
+}
+
+// Graphic controls that draw beyond their bounds: the first with a curve and text, which the
+// canvas draws through the painter, the second with rectangles and a line, which it places and
+// cuts itself.
+class TCurveBeyond : public forms::TGraphicControl {
+ public:
+  using forms::TGraphicControl::TGraphicControl;
+  void Paint(forms::TCanvas& canvas) override {
+    canvas.Pen.Style = forms::TPenStyle::psClear;
+    canvas.Brush.Color = forms::clRed;
+    canvas.Ellipse({-30, -30, 50, 50});
+    canvas.Brush.Style = forms::TBrushStyle::bsClear;
+    canvas.DrawText({-20, 0, 60, 20}, "WWWWWWWWWW", forms::DT_SINGLELINE);
+  }
+};
+
+class TRectanglesBeyond : public forms::TGraphicControl {
+ public:
+  using forms::TGraphicControl::TGraphicControl;
+  void Paint(forms::TCanvas& canvas) override {
+    canvas.Brush.Color = forms::clBlue;
+    canvas.Rectangle({-4, -4, 24, 24});
+    canvas.Pen.Color = forms::clRed;
+    canvas.Line(-10, 10, 40, 10);
+  }
+};
+
+TEST_F(RenderTest, AGraphicControlDrawsOnlyWithinItsBounds) {
+  TTestForm* form = ShowForm(kEveryControl);
+  auto* curve = new TCurveBeyond(form);
+  curve->SetBounds(230, 185, 20, 20);
+  curve->SetParent(form);
+  auto* rectangles = new TRectanglesBeyond(form);
+  rectangles->SetBounds(270, 185, 20, 20);
+  rectangles->SetParent(form);
+  Settle();
+  const QImage client = WidgetOf(form)->grab().toImage();
+  const QColor face(192, 192, 192);
+  // Each covers its own rectangle, corner to corner, and nothing around it.
+  EXPECT_EQ(Pixel(client, 230, 185), QColor(255, 0, 0));
+  EXPECT_EQ(Pixel(client, 249, 204), QColor(255, 0, 0));
+  EXPECT_EQ(Pixel(client, 270, 185), QColor(0, 0, 255));
+  EXPECT_EQ(Pixel(client, 289, 204), QColor(0, 0, 255));
+  EXPECT_EQ(Pixel(client, 280, 195), QColor(255, 0, 0));  // the line, in the child's place
+  for (const QPoint at :
+       {QPoint(229, 195), QPoint(250, 195), QPoint(240, 184), QPoint(240, 205), QPoint(269, 195),
+        QPoint(290, 195), QPoint(280, 184), QPoint(280, 205), QPoint(300, 195), QPoint(210, 195)}) {
+    EXPECT_EQ(Pixel(client, at.x(), at.y()), face) << at.x() << "," << at.y();
+  }
 }
 
 TEST_F(RenderTest, AGraphicControlsHintIsShownOverIt) {
