@@ -156,7 +156,7 @@ TEST(ControlTest, AlignedChildrenShareTheParentAndCloseUpWhenOneHides) {
 
 // What a backend keeps of the children's layout holds exactly while the version stays.
 TEST(ControlTest, ChildLayoutVersionChangesWithEveryChangeOfTheChildrensLayout) {
-  headless::Environment env;
+  testsupport::HeadlessScope machine;
   TPanel parent(nullptr);
   auto* a = new TBevel(&parent);
   a->SetParent(&parent);
