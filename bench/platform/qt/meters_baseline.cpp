@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -116,8 +117,11 @@ extern "C" void OnSignal(int) {
 
 }  // namespace
 
+// qt-meters-baseline [seconds, 0 = until a signal] [meters, default 32: rows of 32]
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+  const int count = std::clamp(argc > 2 ? std::atoi(argv[2]) : meterbench::kMeters, 1, 256);
+  const int rows = (count + meterbench::kMeters - 1) / meterbench::kMeters;
   QApplication app(argc, argv);
   if (pipe(signalPipe) != 0) return 1;
   QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
@@ -126,15 +130,20 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
 
   QWidget window;
-  window.setWindowTitle("32 level meters (Qt)");
-  window.setFixedSize(meterbench::kWindowWidth, meterbench::kWindowHeight);
+  window.setWindowTitle(QString::number(count) + " level meters (Qt)");
+  window.setFixedSize(meterbench::kWindowWidth, rows * meterbench::kWindowHeight);
   // Below the system's window, which opens at the top left: neither may cover the other, or
-  // the covered one would be spared part of its drawing.
-  window.move(0, meterbench::kWindowHeight + 80);
+  // the covered one would be spared part of its drawing. ORVANO_BASELINE_AT=x,y places it
+  // elsewhere (a measurement of larger windows).
+  int x = 0;
+  int y = meterbench::kWindowHeight + 80;
+  if (const char* at = std::getenv("ORVANO_BASELINE_AT")) std::sscanf(at, "%d,%d", &x, &y);
+  window.move(x, y);
   std::vector<LedMeter*> meters;
-  for (int i = 0; i < meterbench::kMeters; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto* meter = new LedMeter(&window);
-    meter->move(meterbench::MeterLeft(i), meterbench::kMeterTop);
+    meter->move(meterbench::MeterLeft(i % meterbench::kMeters),
+                meterbench::kMeterTop + (i / meterbench::kMeters) * meterbench::kWindowHeight);
     meters.push_back(meter);
   }
   window.show();
@@ -144,7 +153,7 @@ int main(int argc, char** argv) {
   poll.setTimerType(Qt::PreciseTimer);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     ++polls;
-    for (int i = 0; i < meterbench::kMeters; ++i)
+    for (int i = 0; i < count; ++i)
       meters[static_cast<std::size_t>(i)]->SetLevel(meterbench::PeakLevel(polls, i));
   });
   QTimer tick;
