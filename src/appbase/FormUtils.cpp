@@ -112,7 +112,17 @@ void LoadFormSettings(forms::TForm* form, const std::string& keyName,
 void SaveFormSettings(forms::TForm* form, const std::string& keyName,
                       const std::string& sectionSuffix, int tagMask, bool withPlacement) {
   win::TRegIniFile settings(kSettingsRoot + keyName);
-  WriteFormSettings(form, settings, sectionSuffix, tagMask, withPlacement);
+  // The whole window in one write: a crash never leaves its new and old values mixed, and a
+  // large file is written once, not once per value.
+  win::RegistryUpdate update(settings.Registry());
+  try {
+    WriteFormSettings(form, settings, sectionSuffix, tagMask, withPlacement);
+  } catch (...) {
+    // What was written before the walk stopped is kept, as it would be value by value.
+    update.Commit();
+    throw;
+  }
+  update.Commit();
 }
 
 win::UINT SysMenuCommand(forms::TComponent* component) {

@@ -212,7 +212,15 @@ TEST_F(FormUtilsTest, PageControlWithoutActivePageStopsTheWrite) {
   EXPECT_THROW(PageIndexOf(w.pages, foreign), win::EAbort);
 }
 
-TEST_F(FormUtilsTest, RefusedWriteRaisesTheRegistryError) {
+// A window's save is one write of the registry: all of its values, or (refused) none.
+TEST_F(FormUtilsTest, SaveIsOneWriteAndARefusedOneKeepsNothing) {
+  SaveFormSettings(w.form, "Orvano", "", -1, true);
+  EXPECT_EQ(registry->writeCount, 1);
+  EXPECT_GT(registry->writes.size(), 8u);
+
+  w.box->SetChecked(!w.box->Checked());
+  w.form->SetLeft(w.form->Left() + 5);
+  const auto stored = registry->tree;
   registry->refuseWrite = [](const std::string&, const std::string& name) {
     return name == "Slider1";
   };
@@ -222,6 +230,8 @@ TEST_F(FormUtilsTest, RefusedWriteRaisesTheRegistryError) {
   } catch (const win::ERegistryException& e) {
     EXPECT_STREQ(e.what(), "Konnte Daten f\xC3\xBCr 'Slider1' nicht setzen");
   }
+  EXPECT_EQ(registry->tree, stored) << "neither the box before the refused value nor the place";
+  EXPECT_EQ(registry->writeCount, 1);
 }
 
 TEST_F(FormUtilsTest, SystemMenuItemsInTheirOrderAndKeptInStep) {
