@@ -36,7 +36,14 @@ void TfrmMain::ExitClick(forms::TObject*) {
 }
 
 void TfrmMain::Exit() {
-  if (MixControlWnd) MixControlWnd->Close();
+  // The program ends whatever closing raised (a state that cannot be saved): the failure is
+  // reported, but it never keeps the program from ending.
+  try {
+    if (MixControlWnd) MixControlWnd->Close();
+  } catch (...) {
+    QuitFlag = true;
+    throw;
+  }
   QuitFlag = true;
 }
 
