@@ -175,6 +175,35 @@ TEST_F(FormUtilsTest, StoredValuesAreReadFromEitherTypeAndOddOnesIgnored) {
   EXPECT_EQ(s.ReadString(section, "pgMain", ""), "1");
 }
 
+// A stored place where no one could reach the window brings it onto the screen; a place on the
+// screen is kept to the pixel, also one that shows only a strip of the title bar.
+TEST_F(FormUtilsTest, RestoredWindowOffEveryScreenComesBackOn) {
+  auto screens = std::make_shared<win::WindowPosModel>();
+  screens->SetScreens({{0, 0, 1024, 736}});
+  win::SetWindowPosService(screens);
+  struct Case {
+    int top, left;
+    int restoredTop, restoredLeft;
+  };
+  const Case cases[] = {
+      {-10000, -10000, 0, 0}, {4000, 4000, 736 - 200, 1024 - 300},
+      {200, 300, 200, 300},   {-20, -290, -20, -290},
+      {735, 1023, 735, 1023}, {-40, 100, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.top << ", " << c.left);
+    auto s = Settings();
+    s.WriteInteger(section, "Top", c.top);
+    s.WriteInteger(section, "Left", c.left);
+    LoadFormSettings(w.form, "Orvano", "", -1, true);
+    EXPECT_EQ(w.form->Top(), c.restoredTop);
+    EXPECT_EQ(w.form->Left(), c.restoredLeft);
+    EXPECT_EQ(w.form->Width(), 300);
+    EXPECT_EQ(w.form->Height(), 200);
+  }
+  win::SetWindowPosService(nullptr);
+}
+
 TEST_F(FormUtilsTest, FirstStartKeepsTheDesignAndWritesNothing) {
   w.box2->SetChecked(true);
   LoadFormSettings(w.form, "Orvano", "", -1, true);
