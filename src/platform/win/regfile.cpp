@@ -324,7 +324,7 @@ void FileRegistry::Keep(const std::vector<RegistryChange>& changes) {
 
   RegistryTree next;
   const FileRead read = ReadRegistryFile(file_);
-  if (read.identity == identity_ && read.outcome != FileRead::Outcome::Refused) {
+  if (read.identity == identity_) {
     // Unchanged since it was read: the tree in memory is that file with the changes.
     if (!refusal_.empty()) Fail(changes, refusal_, true);
     next = tree_;
