@@ -147,7 +147,8 @@ void RegistryTree::SetValue(std::string_view path, std::string_view name, RegVal
   auto found = keys_.find(key);
   if (found == keys_.end()) {
     CreateKey(key);
-    found = keys_.find(key);
+    // The root ("") is no entry of its own until it holds a value.
+    found = keys_.try_emplace(key).first;
   }
   found->second.Set(name, std::move(value));
 }

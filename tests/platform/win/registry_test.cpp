@@ -633,6 +633,24 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
   }
 }
 
+// What the writer writes, the parser reads back as the same tree, and writing that again gives
+// the same text: the property the file's fuzz target checks, here on trees made on purpose.
+TEST(Regedit4Parse, WrittenTreesReadBackTheSame) {
+  RegistryTree tree;
+  tree.SetValue("", "at the root", RegValue::String("r"));
+  tree.SetValue("", "", RegValue::Dword(1));
+  tree.SetValue("a [b] c", "x", RegValue::String("]"));
+  tree.SetValue("a [b] c\\ d ", "\"quoted\"\\", RegValue::String("line\nbreak\r\\"));
+  tree.SetValue("a [b] c\\ d ", "@", RegValue::Bytes(REG_BINARY, std::vector<BYTE>(100, 7)));
+  tree.SetValue("\xC3\xA4", "\xE2\x82\xAC", RegValue::Bytes(0xFFFFFFFF, {}));
+  tree.CreateKey("empty\\sub");
+  const std::string text = FormatRegedit4(tree);
+  const Regedit4Parse parsed = ParseRegedit4(text);
+  EXPECT_TRUE(parsed.problems.empty()) << ::testing::PrintToString(parsed.problems);
+  EXPECT_EQ(parsed.tree, tree) << text;
+  EXPECT_EQ(FormatRegedit4(parsed.tree), text);
+}
+
 class RegIniFileTest : public ::testing::Test {
  protected:
   std::shared_ptr<MemoryRegistry> registry_ = std::make_shared<MemoryRegistry>();
