@@ -176,26 +176,25 @@ fs::path KeepDamagedCopy(const fs::path& file, const std::string& bytes, std::st
 }
 
 // Writers of one file take turns: an exclusive lock on its directory, held for one
-// read-modify-write. Waits a little for another writer, never for ever.
+// read-modify-write. Waits a little for another writer, never for ever. Where the file system
+// keeps no locks (or the directory cannot be opened to lock it), writers go on without one:
+// taking turns is a courtesy between copies of the program, not worth failing a save for.
 class DirectoryLock {
  public:
+  enum class State { Locked, Busy, Unavailable };
+
   DirectoryLock(const fs::path& directory, bool wait) {
     fd_ = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-      error_ = "cannot lock the directory " + directory.string() + ": " + ErrnoText(errno);
-      return;
-    }
+    if (fd_ < 0) return;
     const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
     for (;;) {
       if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        locked_ = true;
+        state_ = State::Locked;
         return;
       }
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        error_ = "cannot lock the directory " + directory.string() + ": " + ErrnoText(errno);
-        return;
-      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
       if (!wait || std::chrono::steady_clock::now() >= giveUp) {
+        state_ = State::Busy;
         error_ = "another program keeps the directory " + directory.string() + " locked";
         return;
       }
@@ -208,12 +207,12 @@ class DirectoryLock {
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-  bool Locked() const { return locked_; }
+  State Held() const { return state_; }
   const std::string& Error() const { return error_; }
 
  private:
   int fd_ = -1;
-  bool locked_ = false;
+  State state_ = State::Unavailable;
   std::string error_;
 };
 
@@ -287,7 +286,7 @@ void FileRegistry::Load() {
     std::string error;
     if (const fs::path target = ResolveSymlinks(file_, error); !target.empty()) {
       DirectoryLock lock(target.parent_path(), false);
-      if (lock.Locked()) RemoveStaleTemporaryFiles(target);
+      if (lock.Held() == DirectoryLock::State::Locked) RemoveStaleTemporaryFiles(target);
     }
   }
   loaded_ = true;
@@ -319,8 +318,9 @@ void FileRegistry::Keep(const std::vector<RegistryChange>& changes) {
     if (ec) Fail(changes, "cannot create the directory " + dir.string() + ": " + ec.message());
   }
   DirectoryLock lock(dir, true);
-  if (!lock.Locked()) Fail(changes, lock.Error());
-  RemoveStaleTemporaryFiles(target);
+  if (lock.Held() == DirectoryLock::State::Busy) Fail(changes, lock.Error());
+  // Only under the lock is every temporary file beside the file certainly a dead writer's.
+  if (lock.Held() == DirectoryLock::State::Locked) RemoveStaleTemporaryFiles(target);
 
   RegistryTree next;
   const FileRead read = ReadRegistryFile(file_);

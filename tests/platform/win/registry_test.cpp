@@ -516,7 +516,8 @@ TEST_F(RegistryFileTest, ChainOfLinksIsFollowedToTheRealFile) {
   EXPECT_THROW(TRegIniFile(kKey, Open()).WriteString("Orvano", "a", "1"), ERegistryException);
 }
 
-// Two copies of the program take turns: a write waits while another holds the file's lock.
+// Two copies of the program take turns: a write waits while another holds the file's lock, for
+// a while.
 TEST_F(RegistryFileTest, WriteWaitsForAnotherWriter) {
   fs::create_directories(file_.parent_path());
   const int held = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -530,6 +531,11 @@ TEST_F(RegistryFileTest, WriteWaitsForAnotherWriter) {
   TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 5);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   other.join();
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 5);
+
+  // A writer that never lets go (a stopped process) makes the write fail, not hang.
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_THROW(TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 6), ERegistryException);
   ::close(held);
   EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 5);
 }
