@@ -157,6 +157,16 @@ class ProgramTest(unittest.TestCase):
         self.assertFalse(self.desktop.visible_windows("^Orvano$"))
         self.assertFalse(self.desktop.tray_icon())
 
+    def test_sigterm_ends_the_program_while_a_driver_message_waits(self):
+        # Ready, with a card error: a message waits for the user before any window is made.
+        program = self.start(ORVANO_SIM_STATES="1,-30,-25,0,0")
+        self.assertTrue(wait_for(lambda: self.desktop.visible_windows("^Orvano initialization error$")),
+                        "the driver's message did not appear")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertFalse(self.desktop.visible_windows("^Orvano initialization error$"))
+        self.assertFalse(self.desktop.tray_icon())
+
     def test_ready_driver_shows_its_icon_and_ends_cleanly_on_sigterm(self):
         program = self.start()
         self.assertTrue(wait_for(self.desktop.tray_icon), "no icon in the notification area")
