@@ -70,7 +70,13 @@ void TfrmMain::WMDeviceChange(forms::TMessage& Message) {
     record.SetRemovalMark(true);
     driver::DriverCall(driver::DriverCallEnabled, driver::kSetConfig, record.Bytes());
   }
-  CloseAndFreeForm(MixControlWnd);
+  // As for Exit: the program ends whatever closing raised.
+  try {
+    CloseAndFreeForm(MixControlWnd);
+  } catch (...) {
+    QuitFlag = true;
+    throw;
+  }
   QuitFlag = true;
 }
 
