@@ -47,7 +47,8 @@ void RunStartup() {
                     win::MB_OK | win::MB_ICONERROR);
     return;
   }
-  if (states.overall != 1) return;
+  // The session may have ended while the driver's messages were shown: the program ends.
+  if (states.overall != 1 || forms::Application->Terminated()) return;
 
   forms::Application->CreateForm(frmMain);
   forms::Application->CreateForm(MixControlWnd);

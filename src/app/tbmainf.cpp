@@ -36,7 +36,14 @@ void TfrmMain::ExitClick(forms::TObject*) {
 }
 
 void TfrmMain::Exit() {
-  if (MixControlWnd) MixControlWnd->Close();
+  // The program ends whatever closing raised (a state that cannot be saved): the failure is
+  // reported, but it never keeps the program from ending.
+  try {
+    if (MixControlWnd) MixControlWnd->Close();
+  } catch (...) {
+    QuitFlag = true;
+    throw;
+  }
   QuitFlag = true;
 }
 
@@ -63,7 +70,13 @@ void TfrmMain::WMDeviceChange(forms::TMessage& Message) {
     record.SetRemovalMark(true);
     driver::DriverCall(driver::DriverCallEnabled, driver::kSetConfig, record.Bytes());
   }
-  CloseAndFreeForm(MixControlWnd);
+  // As for Exit: the program ends whatever closing raised.
+  try {
+    CloseAndFreeForm(MixControlWnd);
+  } catch (...) {
+    QuitFlag = true;
+    throw;
+  }
   QuitFlag = true;
 }
 

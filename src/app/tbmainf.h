@@ -14,7 +14,8 @@ class TfrmMain : public forms::TForm {
   void FormClose(forms::TObject* Sender, forms::TCloseAction& Action);
   void ExitClick(forms::TObject* Sender);
 
-  // Closes the control window (which saves its state) and sets the quit flag.
+  // Closes the control window (which saves its state) and sets the quit flag, also when
+  // closing raises.
   void Exit();
 
   void WMDeviceChange(forms::TMessage& Message);

@@ -69,6 +69,22 @@ void ModifyItem(forms::TForm* form, win::UINT command, const std::string& text, 
       text);
 }
 
+// A window restored where no part of its title bar is on a screen (a screen that has gone, a
+// damaged value) could never be reached, nor moved back: it goes onto the nearest screen. One
+// that the user can reach keeps its stored place to the pixel.
+void KeepReachable(forms::TForm* form) {
+  const win::RECT bounds{form->Left(), form->Top(), form->Left() + form->Width(),
+                         form->Top() + form->Height()};
+  const forms::TPoint frame = form->FrameSize();
+  // The top border and the caption; a window without a frame is held by all of it.
+  const win::LONG titleBar = frame.Y > 0 ? frame.Y - frame.X / 2 : form->Height();
+  const win::POINT place =
+      win::ReachablePosition(bounds, titleBar, win::CurrentWindowPosService()->Screens());
+  if (place.x != form->Left() || place.y != form->Top()) {
+    form->SetBounds(place.x, place.y, form->Width(), form->Height());
+  }
+}
+
 }  // namespace
 
 void ReadFormSettings(forms::TForm* form, win::TRegIniFile& settings,
@@ -85,6 +101,7 @@ void ReadFormSettings(forms::TForm* form, win::TRegIniFile& settings,
   form->SetLeft(settings.ReadInteger(section, "Left", form->Left()));
   form->SetWidth(settings.ReadInteger(section, "Width", form->Width()));
   form->SetHeight(settings.ReadInteger(section, "Height", form->Height()));
+  KeepReachable(form);
   form->SetShowHint(settings.ReadInteger(section, "Hints", form->ShowHint() ? 1 : 0) != 0);
 }
 
@@ -112,7 +129,17 @@ void LoadFormSettings(forms::TForm* form, const std::string& keyName,
 void SaveFormSettings(forms::TForm* form, const std::string& keyName,
                       const std::string& sectionSuffix, int tagMask, bool withPlacement) {
   win::TRegIniFile settings(kSettingsRoot + keyName);
-  WriteFormSettings(form, settings, sectionSuffix, tagMask, withPlacement);
+  // The whole window in one write: a crash never leaves its new and old values mixed, and a
+  // large file is written once, not once per value.
+  win::RegistryUpdate update(settings.Registry());
+  try {
+    WriteFormSettings(form, settings, sectionSuffix, tagMask, withPlacement);
+  } catch (...) {
+    // What was written before the walk stopped is kept, as it would be value by value.
+    update.Commit();
+    throw;
+  }
+  update.Commit();
 }
 
 win::UINT SysMenuCommand(forms::TComponent* component) {

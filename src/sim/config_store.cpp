@@ -1,11 +1,12 @@
 #include "sim/config_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -99,22 +100,70 @@ void ConfigStore::SetAside(const std::string& reason) {
   errors_ << " is replaced by the defaults\n";
 }
 
+namespace {
+
+enum class ReadOutcome { Missing, Read, Unreadable };
+
+// The file's bytes (at most one more than a whole file holds, so that a huge file is neither read
+// whole nor waited on); for an unreadable one, why.
+ReadOutcome ReadStoreFile(const std::filesystem::path& path, std::size_t limit,
+                          std::vector<BYTE>& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
+    why = std::strerror(errno);
+    return ReadOutcome::Unreadable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    ::close(fd);
+    return ReadOutcome::Unreadable;
+  }
+  bytes.resize(limit + 1);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return ReadOutcome::Unreadable;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return ReadOutcome::Read;
+}
+
+}  // namespace
+
 ConfigRecord ConfigStore::Load() {
   const auto path = Path();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<BYTE> bytes;
+  std::string why;
+  const ReadOutcome outcome =
+      ReadStoreFile(path, kHeaderSize + kDriverConfigRecordSize, bytes, why);
+  if (outcome == ReadOutcome::Missing) {
     ConfigRecord defaults = DefaultConfigRecord();
     Save(defaults);
     return defaults;
   }
-  const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-  in.close();
+  if (outcome == ReadOutcome::Unreadable) {
+    // Not damaged, only out of reach (permissions, a directory in its place): it may hold the
+    // user's settings, so it is never replaced.
+    keepFile_ = true;
+    errors_ << "orvano-sim: the configuration file " << path.string() << " cannot be read (" << why
+            << "); the defaults are used and the file is kept as it is\n";
+    return DefaultConfigRecord();
+  }
   std::string problem;
   if (bytes.size() < kHeaderSize + kDriverConfigRecordSize) {
     problem = "only " + std::to_string(bytes.size()) + " bytes";
   } else if (bytes.size() > kHeaderSize + kDriverConfigRecordSize) {
-    problem = std::to_string(bytes.size()) + " bytes, more than a record";
+    problem = "more than a record";
   } else if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     problem = "not a configuration file of the simulator";
   } else if (win::GetLE32(bytes, 8) != kDriverConfigRecordSize) {
@@ -135,6 +184,11 @@ ConfigRecord ConfigStore::Load() {
 }
 
 bool ConfigStore::Save(const ConfigRecord& record) {
+  if (keepFile_) {
+    errors_ << "orvano-sim: the configuration is not written to " << Path().string()
+            << ", which could not be read; it is kept until the simulator ends\n";
+    return false;
+  }
   std::vector<BYTE> bytes(kHeaderSize + record.size());
   std::memcpy(bytes.data(), kMagic, sizeof kMagic);
   win::PutLE32(bytes, 8, static_cast<DWORD>(record.size()));

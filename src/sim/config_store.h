@@ -1,8 +1,10 @@
 // The driver's persistent configuration record, kept in a file of the simulator's state
 // directory. The file holds a 16-byte header (magic "ORVSIMC1", record size, CRC-32 of the
 // record) and the 880-byte record. A missing file is created with the defaults; a damaged or
-// short one is reported, set aside under a new name and replaced by the defaults. Writes go to
-// a temporary file that is then renamed over the old one, so a crash never leaves half a record.
+// short one is reported, set aside under a new name and replaced by the defaults; one that
+// cannot be read at all (permissions, a directory in its place) is reported and never replaced:
+// the defaults serve until the simulator ends. Writes go to a temporary file that is then renamed
+// over the old one, so a crash never leaves half a record.
 #pragma once
 
 #include <filesystem>
@@ -28,8 +30,8 @@ class ConfigStore {
 
   // The stored record; the file is read (or created) on the first call.
   ConfigRecord Load();
-  // Writes atomically; false (reported) when the file cannot be written. The record is kept in
-  // memory either way.
+  // Writes atomically; false (reported) when the file cannot be written or must be kept as it
+  // is. The record is kept in memory either way.
   bool Save(const ConfigRecord& record);
   std::filesystem::path Path() const { return directory_ / kFileName; }
 
@@ -38,6 +40,7 @@ class ConfigStore {
 
   std::filesystem::path directory_;
   std::ostream& errors_;
+  bool keepFile_ = false;  // the file could not be read: it is not ours to replace
 };
 
 }  // namespace sim

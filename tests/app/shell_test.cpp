@@ -158,6 +158,14 @@ TEST_F(ShellTest, RemovalStillEndsWhenTheConfigurationCannotBeFetched) {
   EXPECT_TRUE(Commands().empty() || Commands() == std::vector<std::string>{"getconfig"});
 }
 
+TEST_F(ShellTest, RemovalEndsTheProgramAlsoWhenTheStateCannotBeSaved) {
+  CreateWindows(1);
+  MixControlWnd->Show();
+  registry().refuseWrite = [](const std::string&, const std::string&) { return true; };
+  EXPECT_THROW(win::BroadcastDeviceQueryRemove(sim::CardDevNode(0)), win::ERegistryException);
+  EXPECT_TRUE(QuitFlag);
+}
+
 TEST_F(ShellTest, SessionEndSavesTheControlWindowAndEnds) {
   CreateWindows(1);
   EXPECT_EQ(win::SendMessage(frmMain->Handle(), win::WM_QUERYENDSESSION, 0, 0), 1);

@@ -7,11 +7,14 @@
 #include "app/app_fixture.h"
 #include "app/tbmainf.h"
 #include "appbase/AppMessages.h"
+#include "appbase/FormUtils.h"
 #include "appbase/about.h"
 #include "driver/DriverCall.h"
 #include "platform/win/broadcast.h"
 #include "platform/win/icons.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/registry.h"
+#include "platform/win/sysmenu.h"
 
 namespace app {
 namespace {
@@ -81,9 +84,9 @@ TEST_F(StartupTest, DriverStatesGiveTheirMessagesAndOnlyReadyGoesOn) {
     EXPECT_EQ(texts, c.texts);
     EXPECT_EQ(frmMain != nullptr, c.windows);
     EXPECT_EQ(tray().calls.size(), c.windows ? 2u : 0u);
-    // The windows live until the program ends; free them for the next case.
-    while (!forms::Application->Forms().empty())
-      forms::TComponent::Free(forms::Application->Forms().back());
+    // A fresh program for the next case: this one has ended.
+    forms::DoneApplication();
+    forms::InitApplication();
     frmMain = nullptr;
     MixControlWnd = nullptr;
     AboutBox = nullptr;
@@ -178,16 +181,99 @@ TEST_F(StartupTest, QuitFlagSetInAModalDialogTakesEffectWhenItReturns) {
       EXPECT_TRUE(QuitFlag);
       return;
     }
-    // Inside the dialog: the session ends, then the user closes the dialog.
+    // Inside the dialog: the card is removed, then the user closes the dialog.
     EXPECT_TRUE(AboutBox->Modal());
     if (!QuitFlag) {
-      win::EndSession(win::ENDSESSION_LOGOFF);
+      win::BroadcastDeviceQueryRemove(sim::CardDevNode(0));
       return;
     }
     dynamic_cast<forms::TButton*>(AboutBox->FindComponent("OKButton"))->Click();
   };
   RunStartup();
   EXPECT_FALSE(AboutBox->Visible());
+}
+
+// The end of the session ends the program as the system ends a process: an open dialog does not
+// keep it, nor does a state that cannot be saved (reported once).
+TEST_F(StartupTest, SessionEndEndsTheProgramFromADialogEvenWhenNothingCanBeSaved) {
+  for (const bool saveFails : {false, true}) {
+    SCOPED_TRACE(saveFails ? "the registry refuses" : "saved");
+    InstallDriver();
+    QuitFlag = false;
+    registry().refuseWrite = [saveFails](const std::string&, const std::string&) {
+      return saveFails;
+    };
+    int step = 0;
+    backend().OnIdle = [&] {
+      switch (step++) {
+        case 0:
+          tray().DoubleClick(MixControlWnd->Handle(), 0);
+          break;
+        case 1:
+          ASSERT_TRUE(MixControlWnd->Visible());
+          win::ChooseSystemMenuItem(MixControlWnd->Handle(), kAboutCommand);
+          break;
+        case 2:
+          ASSERT_TRUE(AboutBox->Modal());
+          // As the signal's request is handled: a failure goes to the application's handler.
+          try {
+            win::EndSession(win::ENDSESSION_LOGOFF);
+          } catch (...) {
+            forms::Application->HandleException(nullptr);
+          }
+          break;
+        default:
+          ADD_FAILURE() << "the program waits for the dialog to be closed";
+          QuitFlag = true;
+      }
+    };
+    RunStartup();
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(QuitFlag);
+    EXPECT_FALSE(AboutBox->Modal());
+    EXPECT_FALSE(AboutBox->Visible());
+    std::vector<std::string> texts;
+    for (const Box& b : boxes().boxes)
+      texts.push_back(b.text);
+    if (saveFails) {
+      EXPECT_EQ(texts, std::vector<std::string>{"Konnte Daten f\xC3\xBCr 'chkAnalogInputs' "
+                                                "nicht setzen."});
+    } else {
+      EXPECT_TRUE(texts.empty());
+      EXPECT_TRUE(
+          win::TRegIniFile("software\\quenlo\\Orvano").ValueExists("Orvano", "Top"));
+    }
+    // A fresh program for the next round: this one has ended.
+    forms::DoneApplication();
+    forms::InitApplication();
+    boxes().boxes.clear();
+    frmMain = nullptr;
+    MixControlWnd = nullptr;
+    AboutBox = nullptr;
+    tray().calls.clear();
+  }
+}
+
+// The driver's start-up messages wait for the user; a session that ends meanwhile ends the
+// program there, before any window is made.
+TEST_F(StartupTest, SessionEndDuringTheDriversMessagesEndsTheProgram) {
+  sim::SimSettings settings;
+  settings.cards = 2;
+  settings.states = {1, -30, -25, 0, 0};  // ready, with two card errors: two messages
+  InstallDriver(settings);
+  int shown = 0;
+  // A box's own loop, as the real one runs while it waits for the user.
+  boxes().answer = [&](const Box&) {
+    ++shown;
+    while (!forms::Application->Terminated())
+      forms::Application->HandleMessage();
+    return win::IDOK;
+  };
+  backend().OnIdle = [] { win::EndSession(); };
+  RunStartup();
+  EXPECT_EQ(shown, 2) << "the second box returns at once";
+  EXPECT_EQ(frmMain, nullptr);
+  EXPECT_TRUE(tray().calls.empty());
 }
 
 TEST_F(StartupTest, EveryFormDescriptionOfTheProgramLoads) {

@@ -170,6 +170,35 @@ TEST_F(FormUtilsTest, StoredValuesAreReadFromEitherTypeAndOddOnesIgnored) {
   EXPECT_EQ(s.ReadString(section, "pgMain", ""), "1");
 }
 
+// A stored place where no one could reach the window brings it onto the screen; a place on the
+// screen is kept to the pixel, also one that shows only a strip of the title bar.
+TEST_F(FormUtilsTest, RestoredWindowOffEveryScreenComesBackOn) {
+  auto screens = std::make_shared<win::WindowPosModel>();
+  screens->SetScreens({{0, 0, 1024, 736}});
+  win::SetWindowPosService(screens);
+  struct Case {
+    int top, left;
+    int restoredTop, restoredLeft;
+  };
+  const Case cases[] = {
+      {-10000, -10000, 0, 0}, {4000, 4000, 736 - 200, 1024 - 300},
+      {200, 300, 200, 300},   {-20, -290, -20, -290},
+      {735, 1023, 735, 1023}, {-40, 100, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.top << ", " << c.left);
+    auto s = Settings();
+    s.WriteInteger(section, "Top", c.top);
+    s.WriteInteger(section, "Left", c.left);
+    LoadFormSettings(w.form, "Orvano", "", -1, true);
+    EXPECT_EQ(w.form->Top(), c.restoredTop);
+    EXPECT_EQ(w.form->Left(), c.restoredLeft);
+    EXPECT_EQ(w.form->Width(), 300);
+    EXPECT_EQ(w.form->Height(), 200);
+  }
+  win::SetWindowPosService(nullptr);
+}
+
 TEST_F(FormUtilsTest, FirstStartKeepsTheDesignAndWritesNothing) {
   w.box2->SetChecked(true);
   LoadFormSettings(w.form, "Orvano", "", -1, true);
@@ -207,7 +236,15 @@ TEST_F(FormUtilsTest, PageControlWithoutActivePageStopsTheWrite) {
   EXPECT_THROW(PageIndexOf(w.pages, foreign), win::EAbort);
 }
 
-TEST_F(FormUtilsTest, RefusedWriteRaisesTheRegistryError) {
+// A window's save is one write of the registry: all of its values, or (refused) none.
+TEST_F(FormUtilsTest, SaveIsOneWriteAndARefusedOneKeepsNothing) {
+  SaveFormSettings(w.form, "Orvano", "", -1, true);
+  EXPECT_EQ(registry().writeCount, 1);
+  EXPECT_GT(registry().writes.size(), 8u);
+
+  w.box->SetChecked(!w.box->Checked());
+  w.form->SetLeft(w.form->Left() + 5);
+  const auto stored = registry().tree;
   registry().refuseWrite = [](const std::string&, const std::string& name) {
     return name == "Slider1";
   };
@@ -217,6 +254,8 @@ TEST_F(FormUtilsTest, RefusedWriteRaisesTheRegistryError) {
   } catch (const win::ERegistryException& e) {
     EXPECT_STREQ(e.what(), "Konnte Daten f\xC3\xBCr 'Slider1' nicht setzen");
   }
+  EXPECT_EQ(registry().tree, stored) << "neither the box before the refused value nor the place";
+  EXPECT_EQ(registry().writeCount, 1);
 }
 
 TEST_F(FormUtilsTest, SystemMenuItemsInTheirOrderAndKeptInStep) {

@@ -8,6 +8,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -113,7 +114,7 @@ class ProgramTest(unittest.TestCase):
         self.desktop.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self, **sim):
+    def start(self, prefix=(), **sim):
         env = dict(self.desktop.env,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_STATE_HOME=os.path.join(self.home, "state"),
@@ -121,7 +122,7 @@ class ProgramTest(unittest.TestCase):
                    ASAN_OPTIONS="detect_leaks=1",
                    LSAN_OPTIONS="suppressions=" + os.environ.get("ORVANO_LSAN_SUPPRESSIONS", "") + ":print_suppressions=0")
         env.update(sim)
-        p = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        p = subprocess.Popen([*prefix, PROGRAM], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.programs.append(p)
         return p
 
@@ -134,8 +135,11 @@ class ProgramTest(unittest.TestCase):
             self.fail("the program did not end on " + sig.name)
         return program.returncode, output
 
+    def registry_path(self):
+        return os.path.join(self.home, "config", "orvano", "registry.reg")
+
     def registry(self):
-        path = os.path.join(self.home, "config", "orvano", "registry.reg")
+        path = self.registry_path()
         if not os.path.exists(path):
             return ""
         with open(path, encoding="utf-8") as f:
@@ -151,6 +155,16 @@ class ProgramTest(unittest.TestCase):
         output, _ = program.communicate(timeout=20)
         self.assertEqual(program.returncode, 0, output)
         self.assertFalse(self.desktop.visible_windows("^Orvano$"))
+        self.assertFalse(self.desktop.tray_icon())
+
+    def test_sigterm_ends_the_program_while_a_driver_message_waits(self):
+        # Ready, with a card error: a message waits for the user before any window is made.
+        program = self.start(ORVANO_SIM_STATES="1,-30,-25,0,0")
+        self.assertTrue(wait_for(lambda: self.desktop.visible_windows("^Orvano initialization error$")),
+                        "the driver's message did not appear")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertFalse(self.desktop.visible_windows("^Orvano initialization error$"))
         self.assertFalse(self.desktop.tray_icon())
 
     def test_ready_driver_shows_its_icon_and_ends_cleanly_on_sigterm(self):
@@ -383,6 +397,120 @@ class ProgramTest(unittest.TestCase):
             if program.poll() is None:
                 program.kill()
                 program.wait()
+
+    def open_about_box(self):
+        """The about box, modal, through the control window's system menu (its last item)."""
+        x, y, _, _ = self.desktop.geometry(self.desktop.visible_windows("^Orvano$")[0])
+        self.desktop.click(x + 120, y + 58, button=3)
+        time.sleep(0.5)
+        self.desktop.run("xdotool", "key", "Up", "Return")
+        self.assertTrue(wait_for(lambda: self.desktop.visible_windows("^Info$"), 5), "the about box did not open")
+
+    def test_session_end_ends_at_once_with_a_modal_box_open_and_nothing_saved(self):
+        # Without the privilege to write anyway: a root test run gives it up for the program.
+        unprivileged = () if os.geteuid() != 0 else (
+            "setpriv", "--inh-caps=-dac_override,-dac_read_search,-fowner",
+            "--bounding-set=-dac_override,-dac_read_search,-fowner")
+        config = os.path.join(self.home, "config")
+        cases = {
+            "configuration directory not writable": lambda: (os.makedirs(config), os.chmod(config, 0o500)),
+            "registry.reg a directory": lambda: os.makedirs(os.path.join(config, "orvano", "registry.reg")),
+        }
+        for name, block in cases.items():
+            with self.subTest(name):
+                if os.path.exists(config):
+                    os.chmod(config, 0o700)
+                    shutil.rmtree(config)
+                block()
+                program = self.start(prefix=unprivileged)
+                try:
+                    self.open_control_window()
+                    self.open_about_box()
+                    ended = time.monotonic()
+                    program.send_signal(signal.SIGTERM)
+                    output, _ = program.communicate(timeout=5)
+                    ended = time.monotonic() - ended
+                    lines = output.splitlines()
+                    self.assertEqual(program.returncode, 0, output)
+                    self.assertEqual(len(lines), 1, output)
+                    self.assertIn("registry file", lines[0])
+                    print(f"\n  {name}: ended {ended:.2f} s after SIGTERM", file=sys.stderr)
+                finally:
+                    if program.poll() is None:
+                        program.kill()
+                        program.wait()
+                os.chmod(config, 0o700)
+
+    @staticmethod
+    def utf16_export(text):
+        return b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le")
+
+    def test_values_of_others_survive_sessions_and_saves(self):
+        os.makedirs(os.path.dirname(self.registry_path()))
+        with open(self.registry_path(), "wb") as f:
+            f.write(self.utf16_export(
+                "Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+                '"Blob"=hex:de,ad,be,ef\n'
+                '"Path"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n'
+                '"List"=hex(7):61,00,00,00,62,00,00,00,00,00\n\n'
+                "[HKEY_CURRENT_USER\\software\\Ger\u00e4te]\n"
+                '"Name"="Stra\u00dfe"\n'))
+        kept = ['"Blob"=hex:de,ad,be,ef',
+                '"Path"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00',
+                '"List"=hex(7):61,00,00,00,62,00,00,00,00,00',
+                "[HKEY_CURRENT_USER\\software\\Ger\u00e4te]", '"Name"="Stra\u00dfe"']
+        for session in range(1, 4):
+            with self.subTest(session=session):
+                program = self.start()
+                try:
+                    x, y, _, _ = self.open_control_window()
+                    self.desktop.click(x + 14, y + 70 + 14)  # Always On Top, on and off by turns
+                    time.sleep(0.3)
+                    if session == 2:
+                        # Another program writes the file while this one runs.
+                        with open(self.registry_path(), "a", encoding="utf-8") as f:
+                            f.write('[HKEY_CURRENT_USER\\software\\editor]\n"note"="written meanwhile"\n')
+                        kept.append('"note"="written meanwhile"')
+                    code, output = self.end(program)
+                    self.assertEqual(code, 0, output)
+                    self.assertNotIn("damaged", output)
+                finally:
+                    if program.poll() is None:
+                        program.kill()
+                        program.wait()
+                text = self.registry()
+                self.assertTrue(text.startswith("REGEDIT4\n"))
+                for line in kept:
+                    self.assertIn(line + "\n", text)
+                self.assertIn(f'"chkStayOnTop"="{session % 2}"\n', text, "this program's own value")
+        leftovers = [n for n in os.listdir(os.path.dirname(self.registry_path())) if n != "registry.reg"]
+        self.assertEqual(leftovers, [])
+
+    def test_window_stored_off_every_screen_opens_on_screen(self):
+        os.makedirs(os.path.dirname(self.registry_path()))
+        for top, left in ((-10000, -10000), (4000, 4000), (200, 300)):
+            with self.subTest(top=top, left=left):
+                with open(self.registry_path(), "w", encoding="utf-8") as f:
+                    f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+                            f'"Top"=dword:{top & 0xFFFFFFFF:08x}\n"Left"=dword:{left & 0xFFFFFFFF:08x}\n')
+                program = self.start()
+                try:
+                    x, y, width, height = self.open_control_window()
+                    self.assertTrue(0 <= x and x + width <= 1024 and 0 <= y and y + height <= 768, (x, y))
+                    code, output = self.end(program)
+                    self.assertEqual(code, 0, output)
+                finally:
+                    if program.poll() is None:
+                        program.kill()
+                        program.wait()
+                stored = dict(re.findall(r'"(Top|Left)"=dword:([0-9a-f]{8})', self.registry()))
+                if (top, left) == (200, 300):
+                    self.assertEqual((int(stored["Top"], 16), int(stored["Left"], 16)), (200, 300),
+                                     "a place on the screen is kept to the pixel")
+                else:
+                    self.assertLess(int(stored["Top"], 16), 768)
+                    self.assertLess(int(stored["Left"], 16), 1024)
 
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):

@@ -1,15 +1,38 @@
 #include "sim/config_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "platform/win/bytes.h"
 
 namespace sim {
 namespace {
+
+// Drops (or takes back) the capabilities with which a privileged thread ignores file
+// permissions; without privileges there is nothing to drop and nothing changes.
+void SetPermissionOverride(bool on) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    const auto bit = 1u << (cap % 32);
+    auto& effective = data[cap / 32].effective;
+    if (on && (data[cap / 32].permitted & bit)) {
+      effective |= bit;
+    } else if (!on) {
+      effective &= ~bit;
+    }
+  }
+  ::syscall(SYS_capset, &header, data);
+}
 
 class ConfigStoreTest : public ::testing::Test {
  protected:
@@ -102,6 +125,55 @@ TEST_F(ConfigStoreTest, DamagedOrShortFilesAreSetAsideAndReplacedByDefaults) {
     ASSERT_TRUE(std::filesystem::exists(aside));
     EXPECT_EQ(std::filesystem::file_size(aside), c.bytes.size());
     EXPECT_EQ(ConfigStore(dir, report).Load(), DefaultConfigRecord());  // replaced for good
+  }
+}
+
+// A file that is out of reach is not damaged: it may hold the user's settings, so it is reported
+// and kept as it is (never set aside, never replaced), and the defaults serve meanwhile.
+TEST_F(ConfigStoreTest, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::filesystem::path& file)> make;  // false: cannot be shown here
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a directory in its place",
+       [](const std::filesystem::path& file) { return std::filesystem::create_directory(file); },
+       "it is a directory"},
+      {"permission denied",
+       [&](const std::filesystem::path& file) {
+         ConfigRecord saved{};
+         saved.fill(0x22);
+         ConfigStore(dir, errors).Save(saved);
+         std::filesystem::permissions(file, std::filesystem::perms::none);
+         // Whoever may read anyway (a privileged test run) gives that up for the case.
+         SetPermissionOverride(false);
+         return ::faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) != 0;
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / ConfigStore::kFileName;
+    if (!c.make(file)) {
+      SetPermissionOverride(true);
+      std::cout << "Case \"" << c.what << "\" left out: this process reads anyway\n";
+      continue;
+    }
+    const auto type = std::filesystem::status(file).type();
+    std::ostringstream report;
+    ConfigStore store(dir, report);
+    EXPECT_EQ(store.Load(), DefaultConfigRecord());
+    EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("kept as it is"), std::string::npos) << report.str();
+    EXPECT_FALSE(store.Save(DefaultConfigRecord()));
+    SetPermissionOverride(true);
+    EXPECT_EQ(std::filesystem::status(file).type(), type);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
+        << "nothing set aside";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
   }
 }
 

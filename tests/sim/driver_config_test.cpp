@@ -61,6 +61,19 @@ TEST_F(DriverConfigTest, FirstGetconfigDeliversTheDefaultsAndCreatesTheFile) {
   EXPECT_TRUE(std::filesystem::exists(driver().ConfigPath()));
 }
 
+// A record path with a directory in its place: the driver answers at once with the defaults
+// (the program's bounded wait is never reached) and leaves the directory alone.
+TEST_F(DriverConfigTest, GetconfigAnswersWhenTheRecordCannotBeRead) {
+  InstallDriver();
+  std::filesystem::create_directories(driver().ConfigPath());
+  std::vector<BYTE> record(kDriverConfigRecordSize);
+  ASSERT_TRUE(Call("getconfig", record));
+  const ConfigRecord defaults = DefaultConfigRecord();
+  EXPECT_EQ(record, std::vector<BYTE>(defaults.begin(), defaults.end()));
+  EXPECT_TRUE(std::filesystem::is_directory(driver().ConfigPath()));
+  EXPECT_NE(simErrors().str().find("it is a directory"), std::string::npos) << simErrors().str();
+}
+
 // Whatever the program sends back comes back byte for byte, reserved bytes included, and
 // survives a restart of the driver.
 TEST_F(DriverConfigTest, SetconfigRoundTripsTheWholeRecordByteExact) {

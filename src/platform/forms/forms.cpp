@@ -449,9 +449,19 @@ bool TForm::UserDialogKey(TDialogKey key) {
 
 TApplication::TApplication() : TComponent(nullptr) {
   win::BindUiThread();
+  // The end of the session ends the program once every window has handled it, as the system
+  // ends the process: every loop (a modal form's, a message box's) returns.
+  win::SetSessionEndedHandler([this] {
+    if (win::IsUiThread()) {
+      Terminate();
+    } else {
+      win::PostQuitMessage(0);
+    }
+  });
 }
 
 TApplication::~TApplication() {
+  win::SetSessionEndedHandler(nullptr);
   BeginDestroy();
   // Forms go first, the last created first, while the application still answers for them.
   DestroyComponents();

@@ -240,6 +240,8 @@ class TApplication : public TComponent {
   void HandleMessage();
   // Handles every waiting message and backend event without waiting.
   void ProcessMessages();
+  // Set by Terminate (closing the main form, the end of the session) and by a quit message:
+  // every modal loop returns.
   bool Terminated() const { return terminated_; }
   void Terminate();
 

@@ -307,6 +307,13 @@ QtWindowPlacement::QtWindowPlacement(std::shared_ptr<win::WindowPosModel> model)
     const QSize size = screen->availableGeometry().size();
     model_->SetScreenSize(win::SIZE{size.width(), size.height()});
   }
+  std::vector<win::RECT> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back(
+        win::RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+  }
+  model_->SetScreens(std::move(screens));
 }
 
 QtWindowPlacement::~QtWindowPlacement() {

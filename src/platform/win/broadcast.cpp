@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -39,6 +40,16 @@ bool IsRegistered(HWND window) {
 // unregistered is not asked any more.
 bool StillListening(HWND window) {
   return IsWindow(window) && IsRegistered(window);
+}
+
+struct SessionEnd {
+  std::mutex mutex;
+  std::function<void()> handler;
+};
+
+SessionEnd& TheSessionEnd() {
+  static auto* end = new SessionEnd();
+  return *end;
 }
 
 // ---- The termination signals ----
@@ -214,10 +225,32 @@ bool EndSession(LPARAM reason) {
       break;
     }
   }
+  // One window's failure (a state that cannot be saved) neither keeps the others from hearing
+  // the outcome nor keeps the session from ending.
+  std::exception_ptr failure;
   for (HWND window : asked) {
-    if (StillListening(window)) SendMessage(window, WM_ENDSESSION, ends ? TRUE : FALSE, reason);
+    if (!StillListening(window)) continue;
+    try {
+      SendMessage(window, WM_ENDSESSION, ends ? TRUE : FALSE, reason);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
+  if (ends) {
+    std::function<void()> ended;
+    {
+      std::lock_guard lock(TheSessionEnd().mutex);
+      ended = TheSessionEnd().handler;
+    }
+    if (ended) ended();
+  }
+  if (failure) std::rethrow_exception(failure);
   return ends;
+}
+
+void SetSessionEndedHandler(std::function<void()> handler) {
+  std::lock_guard lock(TheSessionEnd().mutex);
+  TheSessionEnd().handler = std::move(handler);
 }
 
 void InstallSessionEndSignals() {

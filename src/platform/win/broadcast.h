@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -95,9 +96,20 @@ void BroadcastDeviceRemoveComplete(DWORD devnode);
 
 // Asks every window whether the session may end (WM_QUERYENDSESSION, wParam 0); stops at the
 // first window that answers FALSE. Each window asked is then told the outcome (WM_ENDSESSION,
-// wParam TRUE when the session ends). Returns whether it ends. A window's default handling must
-// answer WM_QUERYENDSESSION with TRUE: an answer of 0 is a refusal.
+// wParam TRUE when the session ends), also when an earlier one's handling raised. Returns whether
+// it ends. A window's default handling must answer WM_QUERYENDSESSION with TRUE: an answer of 0
+// is a refusal.
+//
+// When the session ends, the session-ended handler runs once every window has handled it: the
+// system ends a process then, whatever it was doing (a modal box open), and the handler does the
+// same for the program. Then the first exception a window's handling raised is raised again, for
+// the caller to report.
 bool EndSession(LPARAM reason = 0);
+
+// What ends the program at the end of the session (the application object installs it); runs on
+// the thread that called EndSession, the user-interface thread for the termination signals. An
+// empty function removes it.
+void SetSessionEndedHandler(std::function<void()> handler);
 
 // Maps SIGTERM, SIGINT and SIGHUP (as a log-off) to EndSession on the user-interface thread.
 // The signal handler only writes the signal's number to a pipe; a watcher thread posts a request

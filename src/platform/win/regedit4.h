@@ -5,11 +5,17 @@
 //   [HKEY_CURRENT_USER\software\quenlo\Orvano\Orvano]
 //   "chkAnalogInputs"="1"
 //   "Top"=dword:0000002a
+//   "Other"=hex(2):25,00,54,00,45,00,00,00
 //
 // Strings are UTF-8 in double quotes, with \\ and \" escaped; a line break inside a string is
 // written as \n or \r, so that a value can never break the line structure of the file. Numbers
-// are eight lower-case hex digits. Keys come in tree order, each parent before its subkeys; lines
-// end with a line feed (carriage returns are accepted when reading).
+// are eight lower-case hex digits. Values of any other type (and any value that another tool
+// wrote as bytes) keep their bytes: "hex:" for REG_BINARY, "hex(<type>):" for the others; a
+// long list goes on over lines that end with a backslash. Keys come in tree order, each parent
+// before its subkeys; lines end with a line feed (carriage returns are accepted when reading).
+//
+// Windows' own export ("Windows Registry Editor Version 5.00", UTF-16LE with a byte order mark)
+// is read as well; its text becomes UTF-8 and its byte values stay as they are.
 #pragma once
 
 #include <string>

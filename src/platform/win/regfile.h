@@ -1,18 +1,29 @@
 // The production registry: the tree of the current user kept in a REGEDIT4 text file
 // (regedit4.h), by default $XDG_CONFIG_HOME/orvano/registry.reg (~/.config/orvano/registry.reg).
 //
-// The file is read at first use. Every change of data rewrites it atomically: the new text goes
-// to a temporary file beside it, is flushed to the disk, and then replaces the old file by a
-// rename, so that a crash or a full disk leaves either the old or the new file, never a mixture.
-// A change that cannot be written raises ERegistryException and leaves the file and the values in
-// memory as they were.
+// The file is shared: another copy of the program, a text editor or the user's own tools may
+// write it while the program runs. So every write is a read-modify-write under a lock (the
+// directory's, so that two copies of the program take turns): the file as it is now is read,
+// the program's own changes are applied to it, and the result replaces the file atomically (a
+// temporary file beside it, flushed to the disk, renamed over the old one), so that a kill or a
+// full disk leaves either the old or the new file, never a mixture, and nothing that others wrote
+// is lost. An update (RegistryService::BeginUpdate) is one such write. A change that cannot be
+// written raises ERegistryException (the reason on standard error) and leaves the file and the
+// values in memory as they were. Reads see the file as it was last read; a file changed by
+// others is read again.
 //
 // A damaged file is reported on standard error and whatever could be read is used. Before the
-// damaged file is ever replaced, a copy of it is kept as "<file>.damaged"; a file that cannot
-// even be read (or copied) is never overwritten: changes are refused instead.
+// damaged file is ever replaced, a copy of it is kept as "<file>.damaged-<n>", numbered so that
+// no earlier copy is ever overwritten. A file that cannot be read, a special file (a named pipe,
+// a device, a directory) or one larger than kMaxRegistryFileSize is never read nor overwritten:
+// changes are refused instead. Symbolic links are followed to the real file.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,35 +31,68 @@
 
 namespace win {
 
+struct RegistryFileRead;
+
+constexpr std::uintmax_t kMaxRegistryFileSize = 16u << 20;
+
 class FileRegistry : public TreeRegistry {
  public:
   explicit FileRegistry(std::filesystem::path file);
 
   const std::filesystem::path& File() const { return file_; }
-  // What the first read of the file reported (empty when it was sound or missing).
+  // What the last read of the file reported (empty when it was sound or missing).
   const std::vector<std::string>& LoadProblems();
+
+  // Which file a path names, and whether it changed, from its status.
+  struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
 
  protected:
   RegistryTree& Tree() override;
-  void Keep(const RegistryTree& next, const std::string& key, const std::string& name) override;
+  void Keep(const std::vector<RegistryChange>& changes) override;
+  void PutBack(RegistryTree before) override;
 
  private:
   void Load();
+  // The tree of what was read, its damage reported and the damaged file kept aside; sets what
+  // is known of the file (its identity, problems, whether it may be replaced).
+  RegistryTree TakeIn(const RegistryFileRead& read);
+  // Raises the registry exception for the changes, the reason on standard error unless it was
+  // reported when the file was read.
+  [[noreturn]] void Fail(const std::vector<RegistryChange>& changes, const std::string& reason,
+                         bool reported = false);
 
   std::filesystem::path file_;
   bool loaded_ = false;
-  // Set when the file exists but its content could not be read or kept aside.
-  bool mustNotOverwrite_ = false;
+  FileIdentity identity_;
+  // Why the file as last read must not be replaced (it could not be read or kept aside).
+  std::string refusal_;
   RegistryTree tree_;
   std::vector<std::string> problems_;
+  // The file as others left it, found by a write that then failed.
+  std::optional<RegistryTree> fileAfterFailure_;
 };
 
 // $XDG_CONFIG_HOME/orvano/registry.reg; a relative or empty XDG_CONFIG_HOME is ignored, as the
 // XDG base directory rules ask, in favour of ~/.config.
 std::filesystem::path DefaultRegistryFile();
 
-// Writes `content` to `file` through a temporary file, fsync and rename. Creates the directory
-// when missing. Returns an empty string on success, otherwise the reason.
+// The file a chain of symbolic links ends at (the path itself when it is no link, or a link to a
+// file that does not exist yet). Empty, with the reason, for a chain that does not end.
+std::filesystem::path ResolveSymlinks(const std::filesystem::path& file, std::string& error);
+
+// Writes `content` to `file` through a temporary file ("<file>.<pid>.tmp"), fsync and rename.
+// Creates the directory when missing. Returns an empty string on success, otherwise the reason.
 std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& content);
+
+// Removes the temporary files that writers of `file` left behind when they were killed. Only
+// to be called under the file's lock, when no writer can be at work.
+void RemoveStaleTemporaryFiles(const std::filesystem::path& file);
 
 }  // namespace win

@@ -10,11 +10,22 @@
 namespace win {
 namespace {
 
-unsigned char Fold(char c) {
+unsigned char Lower(char c) {
   const auto u = static_cast<unsigned char>(c);
-  // The separator sorts first, so that "a\b" comes straight after "a".
-  if (c == '\\') return 0;
   return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// The rank of a character in key order: the separator sorts first, so that "a\b" comes straight
+// after "a"; every other character after it, without regard to ASCII case.
+int Rank(char c) {
+  return c == '\\' ? 0 : Lower(c) + 1;
+}
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    c = static_cast<char>(Lower(c));
+  return folded;
 }
 
 // True when `path` lies below `parent` (which is normalised; "" is the root).
@@ -45,8 +56,8 @@ void RefuseLineBreaks(const std::string& key, const std::string& name) {
 bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = Fold(a[i]);
-    const unsigned char y = Fold(b[i]);
+    const int x = Rank(a[i]);
+    const int y = Rank(b[i]);
     if (x != y) return x < y;
   }
   return a.size() < b.size();
@@ -55,7 +66,33 @@ bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
 bool SameRegistryName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+const RegValue* ValueList::Find(std::string_view name) const {
+  const auto place = places_.find(Folded(name));
+  return place == places_.end() ? nullptr : &values_[place->second].value;
+}
+
+void ValueList::Set(std::string_view name, RegValue value) {
+  const auto [place, added] = places_.try_emplace(Folded(name), values_.size());
+  if (added) {
+    values_.push_back(NamedValue{std::string(name), std::move(value)});
+  } else {
+    values_[place->second].value = std::move(value);
+  }
+}
+
+bool ValueList::Erase(std::string_view name) {
+  const auto place = places_.find(Folded(name));
+  if (place == places_.end()) return false;
+  const std::size_t erased = place->second;
+  places_.erase(place);
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(erased));
+  for (auto& [folded, index] : places_) {
+    if (index > erased) --index;
   }
   return true;
 }
@@ -102,29 +139,24 @@ bool RegistryTree::DeleteKey(std::string_view path) {
 const RegValue* RegistryTree::FindValue(std::string_view path, std::string_view name) const {
   const auto key = keys_.find(NormalisePath(path));
   if (key == keys_.end()) return nullptr;
-  for (const auto& value : key->second) {
-    if (SameRegistryName(value.name, name)) return &value.value;
-  }
-  return nullptr;
+  return key->second.Find(name);
 }
 
 void RegistryTree::SetValue(std::string_view path, std::string_view name, RegValue value) {
-  CreateKey(path);
-  Values& values = keys_[NormalisePath(path)];
-  for (auto& existing : values) {
-    if (SameRegistryName(existing.name, name)) {
-      existing.value = std::move(value);
-      return;
-    }
+  const std::string key = NormalisePath(path);
+  auto found = keys_.find(key);
+  if (found == keys_.end()) {
+    CreateKey(key);
+    // The root ("") is no entry of its own until it holds a value.
+    found = keys_.try_emplace(key).first;
   }
-  values.push_back(NamedValue{std::string(name), std::move(value)});
+  found->second.Set(name, std::move(value));
 }
 
 bool RegistryTree::DeleteValue(std::string_view path, std::string_view name) {
   const auto key = keys_.find(NormalisePath(path));
   if (key == keys_.end()) return false;
-  return std::erase_if(key->second,
-                       [&](const NamedValue& v) { return SameRegistryName(v.name, name); }) > 0;
+  return key->second.Erase(name);
 }
 
 std::vector<std::string> RegistryTree::SubKeyNames(std::string_view path) const {
@@ -148,18 +180,86 @@ std::vector<std::string> RegistryTree::ValueNames(std::string_view path) const {
   return names;
 }
 
+void RegistryChange::ApplyTo(RegistryTree& tree) const {
+  switch (kind) {
+    case Kind::CreateKey:
+      tree.CreateKey(key);
+      return;
+    case Kind::SetValue:
+      tree.SetValue(key, name, value);
+      return;
+    case Kind::DeleteValue:
+      tree.DeleteValue(key, name);
+      return;
+    case Kind::DeleteKey:
+      tree.DeleteKey(key);
+      return;
+  }
+}
+
+const std::string& FirstChangedName(const std::vector<RegistryChange>& changes) {
+  static const std::string none;
+  for (const auto& change : changes) {
+    if (change.kind != RegistryChange::Kind::CreateKey) return change.name;
+  }
+  return none;
+}
+
+void TreeRegistry::BeginUpdate() {
+  if (updateDepth_++ > 0) return;
+  // What the store is put back to should the update not be kept.
+  beforeUpdate_ = Tree();
+  pending_.clear();
+}
+
+void TreeRegistry::EndUpdate() {
+  if (updateDepth_ == 0) return;
+  if (updateDepth_ > 1) {
+    --updateDepth_;
+    return;
+  }
+  // The update counts as open until it is kept or put back, so that the tree stays the one
+  // that holds its changes.
+  std::vector<RegistryChange> changes = std::move(pending_);
+  pending_.clear();
+  if (!changes.empty()) {
+    changes.insert(changes.begin(), createdKeys_.begin(), createdKeys_.end());
+    try {
+      Keep(changes);
+    } catch (...) {
+      PutBack(std::move(*beforeUpdate_));
+      beforeUpdate_.reset();
+      updateDepth_ = 0;
+      throw;
+    }
+    createdKeys_.clear();
+  }
+  beforeUpdate_.reset();
+  updateDepth_ = 0;
+}
+
+void TreeRegistry::CancelUpdate() {
+  if (updateDepth_ == 0) return;
+  pending_.clear();
+  PutBack(std::move(*beforeUpdate_));
+  beforeUpdate_.reset();
+  updateDepth_ = 0;
+}
+
 bool TreeRegistry::KeyExists(const std::string& key) {
   return Tree().KeyExists(key);
 }
 
 void TreeRegistry::CreateKey(const std::string& key) {
   RefuseLineBreaks(key, key);
+  if (Tree().KeyExists(key)) return;
   Tree().CreateKey(key);
+  createdKeys_.push_back(RegistryChange{RegistryChange::Kind::CreateKey, key, "", {}});
 }
 
 bool TreeRegistry::DeleteKey(const std::string& key) {
   if (RegistryTree::NormalisePath(key).empty() || !Tree().KeyExists(key)) return false;
-  Change(key, "", [&](RegistryTree& tree) { tree.DeleteKey(key); });
+  Change(RegistryChange{RegistryChange::Kind::DeleteKey, key, "", {}});
   return true;
 }
 
@@ -170,12 +270,12 @@ std::optional<RegValue> TreeRegistry::QueryValue(const std::string& key, const s
 
 void TreeRegistry::SetValue(const std::string& key, const std::string& name,
                             const RegValue& value) {
-  Change(key, name, [&](RegistryTree& tree) { tree.SetValue(key, name, value); });
+  Change(RegistryChange{RegistryChange::Kind::SetValue, key, name, value});
 }
 
 bool TreeRegistry::DeleteValue(const std::string& key, const std::string& name) {
   if (!Tree().FindValue(key, name)) return false;
-  Change(key, name, [&](RegistryTree& tree) { tree.DeleteValue(key, name); });
+  Change(RegistryChange{RegistryChange::Kind::DeleteValue, key, name, {}});
   return true;
 }
 
@@ -187,20 +287,46 @@ std::vector<std::string> TreeRegistry::ValueNames(const std::string& key) {
   return Tree().ValueNames(key);
 }
 
-void TreeRegistry::Change(const std::string& key, const std::string& name,
-                          const std::function<void(RegistryTree&)>& change) {
-  // The change is made on a copy, which replaces the current tree only once it has been kept:
-  // a refused write leaves the store exactly as it was.
-  RefuseLineBreaks(key, name);
-  RegistryTree next = Tree();
-  change(next);
-  Keep(next, key, name);
-  Tree() = std::move(next);
+void TreeRegistry::Change(RegistryChange change) {
+  RefuseLineBreaks(change.key, change.name);
+  // A change on its own is an update of one: kept, or the store is put back as it was.
+  BeginUpdate();
+  try {
+    change.ApplyTo(Tree());
+    pending_.push_back(std::move(change));
+  } catch (...) {
+    CancelUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
-void MemoryRegistry::Keep(const RegistryTree&, const std::string& key, const std::string& name) {
-  if (refuseWrite && refuseWrite(key, name)) RaiseRegistrySetDataFailed(name);
-  writes.push_back(Write{key, name});
+void MemoryRegistry::Keep(const std::vector<RegistryChange>& changes) {
+  for (const auto& change : changes) {
+    if (change.kind == RegistryChange::Kind::CreateKey) continue;
+    if (refuseWrite && refuseWrite(change.key, change.name))
+      RaiseRegistrySetDataFailed(change.name);
+  }
+  for (const auto& change : changes) {
+    if (change.kind != RegistryChange::Kind::CreateKey)
+      writes.push_back(Write{change.key, change.name});
+  }
+  ++writeCount;
+}
+
+RegistryUpdate::RegistryUpdate(std::shared_ptr<RegistryService> registry)
+    : registry_(std::move(registry)) {
+  registry_->BeginUpdate();
+}
+
+RegistryUpdate::~RegistryUpdate() {
+  if (open_) registry_->CancelUpdate();
+}
+
+void RegistryUpdate::Commit() {
+  if (!open_) return;
+  open_ = false;
+  registry_->EndUpdate();
 }
 
 void SetRegistryService(std::shared_ptr<RegistryService> service) {
@@ -230,16 +356,16 @@ std::string TRegIniFile::SectionKey(const std::string& section) const {
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& fallback) {
   const auto value = registry_->QueryValue(SectionKey(section), ident);
-  if (!value) return fallback;
-  if (value->type == REG_DWORD) return IntToStr(static_cast<std::int32_t>(value->number));
+  if (!value || value->keptAsBytes) return fallback;
+  if (value->IsDword()) return IntToStr(static_cast<std::int32_t>(value->number));
   return value->text;
 }
 
 std::int32_t TRegIniFile::ReadInteger(const std::string& section, const std::string& ident,
                                       std::int32_t fallback) {
   const auto value = registry_->QueryValue(SectionKey(section), ident);
-  if (!value) return fallback;
-  if (value->type == REG_DWORD) return static_cast<std::int32_t>(value->number);
+  if (!value || value->keptAsBytes) return fallback;
+  if (value->IsDword()) return static_cast<std::int32_t>(value->number);
   return StrToIntDef(value->text, fallback);
 }
 
@@ -276,14 +402,9 @@ bool TRegIniFile::ValueExists(const std::string& section, const std::string& ide
 TRegDataType TRegIniFile::GetDataType(const std::string& section, const std::string& ident) {
   const auto value = registry_->QueryValue(SectionKey(section), ident);
   if (!value) return TRegDataType::rdUnknown;
-  switch (value->type) {
-    case REG_SZ:
-      return TRegDataType::rdString;
-    case REG_DWORD:
-      return TRegDataType::rdInteger;
-    default:
-      return TRegDataType::rdUnknown;
-  }
+  if (value->IsString()) return TRegDataType::rdString;
+  if (value->IsDword()) return TRegDataType::rdInteger;
+  return TRegDataType::rdUnknown;
 }
 
 std::vector<std::string> TRegIniFile::ReadSections() {

@@ -55,6 +55,11 @@ std::optional<WindowPosState> WindowPosModel::WindowPos(HWND window) {
   return it->second;
 }
 
+std::vector<RECT> WindowPosModel::Screens() {
+  if (!screens_.empty()) return screens_;
+  return {RECT{0, 0, screen_.cx, screen_.cy}};
+}
+
 BOOL WindowPosRecorder::SetWindowPos(HWND window, HWND insertAfter, LONG x, LONG y, LONG cx,
                                      LONG cy, UINT flags) {
   const BOOL result = WindowPosModel::SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
@@ -82,6 +87,44 @@ bool IsWindowTopmost(HWND window) {
 
 void ForgetWindowPos(HWND window) {
   CurrentWindowPosService()->ForgetWindowPos(window);
+}
+
+namespace {
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// How far a rectangle lies from a screen, squared (0 when they touch or overlap); in floating
+// point, as stored positions can be anything a 32-bit number holds.
+double DistanceSquared(const RECT& r, const RECT& screen) {
+  auto gap = [](LONG from, LONG to) { return std::max(0.0, static_cast<double>(to) - from); };
+  const double dx = std::max(gap(r.right, screen.left), gap(screen.right, r.left));
+  const double dy = std::max(gap(r.bottom, screen.top), gap(screen.bottom, r.top));
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+POINT ReachablePosition(const RECT& window, LONG titleBarHeight, const std::vector<RECT>& screens) {
+  const POINT unchanged{window.left, window.top};
+  if (screens.empty()) return unchanged;
+  const RECT titleBar{window.left, window.top, std::max(window.right, window.left + 1),
+                      window.top + std::max<LONG>(1, titleBarHeight)};
+  for (const RECT& screen : screens) {
+    if (Overlap(titleBar, screen)) return unchanged;
+  }
+  const RECT* nearest = &screens.front();
+  for (const RECT& screen : screens) {
+    if (DistanceSquared(titleBar, screen) < DistanceSquared(titleBar, *nearest)) nearest = &screen;
+  }
+  // As near to where it was as the screen allows; a window larger than the screen keeps its
+  // top left corner (and with it the title bar) on it.
+  const LONG width = window.right - window.left;
+  const LONG height = window.bottom - window.top;
+  return POINT{
+      std::clamp(window.left, nearest->left, std::max(nearest->left, nearest->right - width)),
+      std::clamp(window.top, nearest->top, std::max(nearest->top, nearest->bottom - height))};
 }
 
 MINMAXINFO DefaultMinMaxInfo() {

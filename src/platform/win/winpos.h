@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/win/listeners.h"
@@ -44,6 +45,14 @@ struct SIZE {
   LONG cx = 0;
   LONG cy = 0;
   bool operator==(const SIZE&) const = default;
+};
+
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+  bool operator==(const RECT&) const = default;
 };
 
 // The record that WM_GETMINMAXINFO's lParam points to; the window changes what it wants to limit.
@@ -87,6 +96,8 @@ class WindowPosService {
   // Empty for a window that was never placed.
   virtual std::optional<WindowPosState> WindowPos(HWND window) = 0;
   virtual SIZE ScreenSize() = 0;
+  // The work areas of the screens, in desktop coordinates: where a window can be reached.
+  virtual std::vector<RECT> Screens() = 0;
   // Drops what is known of a window that is being destroyed.
   virtual void ForgetWindowPos(HWND window) = 0;
 };
@@ -102,6 +113,9 @@ class WindowPosModel : public WindowPosService {
   // 1024 × 768 until the backend tells the real size.
   SIZE ScreenSize() override { return screen_; }
   void SetScreenSize(SIZE screen) { screen_ = screen; }
+  // One screen of the screen size at the origin until the backend tells the real ones.
+  std::vector<RECT> Screens() override;
+  void SetScreens(std::vector<RECT> screens) { screens_ = std::move(screens); }
 
   void ForgetWindowPos(HWND window) override { windows_.erase(window); }
 
@@ -111,6 +125,7 @@ class WindowPosModel : public WindowPosService {
  private:
   std::map<HWND, WindowPosState> windows_;
   SIZE screen_{1024, 768};
+  std::vector<RECT> screens_;
   ListenerList<WindowPosListener> listeners_;
 };
 
@@ -139,6 +154,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, LONG x, LONG y, LONG cx, LONG c
 bool IsWindowTopmost(HWND window);
 // For the window's destruction, so that a later window given the same handle starts afresh.
 void ForgetWindowPos(HWND window);
+
+// Where a window must be placed so that the user can reach it: where it is when any part of its
+// title bar (the top `titleBarHeight` rows of `window`) lies on one of the screens; otherwise on
+// the nearest screen, whole where it fits.
+POINT ReachablePosition(const RECT& window, LONG titleBarHeight, const std::vector<RECT>& screens);
 
 // The limits the system gives a sizeable window before the window has its say: the screen for
 // the maximised window, and the smallest frame that still shows the caption's buttons (112 × 27).

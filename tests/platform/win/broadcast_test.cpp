@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -158,6 +159,26 @@ TEST_F(BroadcastTest, OneRefusalKeepsTheSessionAndTellsThoseAsked) {
   const std::string logoff = std::to_string(ENDSESSION_LOGOFF);
   EXPECT_THAT(log_, ElementsAre("a 17 0 " + logoff, "b 17 0 " + logoff, "a 22 0 " + logoff,
                                 "b 22 0 " + logoff));
+}
+
+// The session-ended handler (what ends the program) runs after every window has heard the end,
+// also when one of them failed; the failure comes back to the caller afterwards.
+TEST_F(BroadcastTest, SessionEndedHandlerRunsLastWhateverAWindowRaised) {
+  Listening("a", [](UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_ENDSESSION) throw std::runtime_error("cannot save");
+    return TRUE;
+  });
+  Listening("b");
+  SetSessionEndedHandler([this] { log_.push_back("ended"); });
+  EXPECT_THROW(EndSession(), std::runtime_error);
+  EXPECT_THAT(log_, ElementsAre("a 17 0 0", "b 17 0 0", "a 22 1 0", "b 22 1 0", "ended"));
+
+  log_.clear();
+  Listening("refuses",
+            [](UINT msg, WPARAM, LPARAM) -> LRESULT { return msg != WM_QUERYENDSESSION; });
+  EXPECT_THROW(EndSession(), std::runtime_error);
+  EXPECT_THAT(log_, ::testing::Not(::testing::Contains("ended"))) << "the session goes on";
+  SetSessionEndedHandler(nullptr);
 }
 
 TEST_F(BroadcastTest, NoWindowsNoAnswers) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "platform/win/regedit4.h"
 #include "platform/win/regfile.h"
@@ -39,6 +41,16 @@ std::string ReadFile(const fs::path& file) {
 
 void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
+}
+
+// The bytes of a text as Windows' registry editor exports it: UTF-16LE after a byte order mark.
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
 }
 
 // Drops (or takes back) the capabilities with which a privileged thread ignores file
@@ -73,6 +85,11 @@ class RegistryFileTest : public ::testing::Test {
   }
 
   std::shared_ptr<FileRegistry> Open() { return std::make_shared<FileRegistry>(file_); }
+  fs::path Sibling(const std::string& suffix) const {
+    fs::path path = file_;
+    path += suffix;
+    return path;
+  }
 
   fs::path dir_;
   fs::path file_;
@@ -80,7 +97,7 @@ class RegistryFileTest : public ::testing::Test {
 };
 
 // Values written by one run are read back by the next with their type and their exact text.
-TEST_F(RegistryFileTest, ValuesOfBothTypesSurviveTheFile) {
+TEST_F(RegistryFileTest, ValuesOfEveryTypeSurviveTheFile) {
   struct Case {
     const char* ident;
     RegValue value;
@@ -96,6 +113,14 @@ TEST_F(RegistryFileTest, ValuesOfBothTypesSurviveTheFile) {
       {"answer", RegValue::Dword(42)},
       {"all bits", RegValue::Dword(0xFFFFFFFF)},
       {"sign bit", RegValue::Dword(0x80000000)},
+      {"no bytes", RegValue::Bytes(REG_BINARY, {})},
+      {"long list over lines", RegValue::Bytes(REG_BINARY, std::vector<BYTE>(300, 0xA5))},
+      {"expandable", RegValue::Bytes(REG_EXPAND_SZ, {'%', 0, 'T', 0, 0, 0})},
+      {"several texts", RegValue::Bytes(REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
+      {"none", RegValue::Bytes(REG_NONE, {0xFF})},
+      {"64-bit", RegValue::Bytes(0xb, {1, 2, 3, 4, 5, 6, 7, 8})},
+      {"a text as bytes", RegValue::Bytes(REG_SZ, {'x', 0})},
+      {"a number as bytes", RegValue::Bytes(REG_DWORD, {1, 2, 3})},
   };
   {
     auto registry = Open();
@@ -264,11 +289,18 @@ TEST_F(RegistryFileTest, DamagedFileKeepsWhatParsesAndIsKeptAside) {
               ElementsAre(HasSubstr("line 5"), HasSubstr("line 6"), HasSubstr("line 7")));
 
   ini.WriteInteger("Orvano", "Height", 5);
-  fs::path copy = file_;
-  copy += ".damaged";
-  EXPECT_EQ(ReadFile(copy), damaged);
+  EXPECT_EQ(ReadFile(Sibling(".damaged-1")), damaged);
   EXPECT_TRUE(ParseRegedit4(ReadFile(file_)).problems.empty());
   EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 100);
+
+  // A later damaged file gets a copy of its own; the same damage read again makes none.
+  const std::string damagedAgain = "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=dword:\n";
+  WriteFile(file_, damagedAgain);
+  EXPECT_FALSE(Open()->LoadProblems().empty());
+  EXPECT_FALSE(Open()->LoadProblems().empty());
+  EXPECT_EQ(ReadFile(Sibling(".damaged-1")), damaged);
+  EXPECT_EQ(ReadFile(Sibling(".damaged-2")), damagedAgain);
+  EXPECT_FALSE(fs::exists(Sibling(".damaged-3")));
 }
 
 // What cannot be read cannot be kept aside either: it is never overwritten.
@@ -290,6 +322,222 @@ TEST_F(RegistryFileTest, LinkedFileIsWrittenThroughTheLink) {
   EXPECT_TRUE(fs::is_symlink(file_));
   EXPECT_EQ(TRegIniFile(kKey, std::make_shared<FileRegistry>(real)).ReadString("Orvano", "b", ""),
             "2");
+}
+
+// Values the program does not interpret, and a file that Windows' registry editor exported,
+// stay through sessions that each change something of their own.
+TEST_F(RegistryFileTest, ForeignValuesAndWindowsExportsStayThroughSessions) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_, Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                           u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\r\n"
+                           u"\"Top\"=dword:00000010\r\n"
+                           u"\"Blob\"=hex:de,ad,be,ef\r\n"
+                           u"\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n"
+                           u"\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                           u"\"Title\"=\"Ger\u00e4t\"\r\n\r\n"
+                           u"[HKEY_CURRENT_USER\\software\\other]\r\n"
+                           u"@=\"theirs\"\r\n"));
+  const std::string section = std::string(kKey) + "\\Orvano";
+  const auto original = ParseRegedit4(ReadFile(file_));
+  ASSERT_TRUE(original.problems.empty()) << ::testing::PrintToString(original.problems);
+  for (int session = 1; session <= 3; ++session) {
+    SCOPED_TRACE(session);
+    auto registry = Open();
+    EXPECT_TRUE(registry->LoadProblems().empty());
+    TRegIniFile(kKey, registry).WriteInteger("Orvano", "Left", session);
+  }
+  const std::string text = ReadFile(file_);
+  EXPECT_TRUE(text.starts_with("REGEDIT4\n")) << "written back as REGEDIT4 text";
+  const auto kept = ParseRegedit4(text);
+  EXPECT_TRUE(kept.problems.empty());
+  for (const auto& [key, values] : original.tree.AllKeys()) {
+    for (const auto& [name, value] : values) {
+      SCOPED_TRACE(key + " " + name);
+      const RegValue* now = kept.tree.FindValue(key, name);
+      ASSERT_NE(now, nullptr);
+      EXPECT_EQ(*now, value);
+    }
+  }
+  EXPECT_EQ(*kept.tree.FindValue(section, "Left"), RegValue::Dword(3));
+  EXPECT_EQ(*kept.tree.FindValue(section, "Title"), RegValue::String("Ger\xC3\xA4t"));
+  EXPECT_FALSE(fs::exists(Sibling(".damaged-1"))) << "nothing of it was damaged";
+}
+
+// Another copy of the program, or the user with a text editor, changes the file while this one
+// runs: the next save changes only what this one sets.
+TEST_F(RegistryFileTest, SavesKeepWhatOthersWroteMeanwhile) {
+  const std::string section = std::string(kKey) + "\\Orvano";
+  auto ours = Open();
+  TRegIniFile ini(kKey, ours);
+  ini.WriteInteger("Orvano", "Top", 1);
+  ini.WriteString("Orvano", "Gone", "x");
+
+  auto theirs = Open();
+  TRegIniFile(kKey, theirs).WriteString("Orvano Analog Inputs", "chkLink12", "1");
+  TRegIniFile(kKey, theirs).WriteInteger("Orvano", "Top", 99);
+  std::string edited = ReadFile(file_);
+  edited += "[HKEY_CURRENT_USER\\software\\editor]\n\"note\"=hex:01,02\n";
+  WriteFile(file_, edited);
+
+  ini.WriteInteger("Orvano", "Left", 2);
+  ini.DeleteKey("Orvano", "Gone");
+  const auto now = ParseRegedit4(ReadFile(file_));
+  EXPECT_TRUE(now.problems.empty());
+  EXPECT_EQ(*now.tree.FindValue(section, "Top"), RegValue::Dword(99)) << "theirs, untouched here";
+  EXPECT_EQ(*now.tree.FindValue(section, "Left"), RegValue::Dword(2));
+  EXPECT_EQ(now.tree.FindValue(section, "Gone"), nullptr);
+  EXPECT_EQ(*now.tree.FindValue(std::string(kKey) + "\\Orvano Analog Inputs", "chkLink12"),
+            RegValue::String("1"));
+  EXPECT_EQ(*now.tree.FindValue("software\\editor", "note"), RegValue::Bytes(REG_BINARY, {1, 2}));
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 99) << "this copy reads the file as it is now";
+}
+
+// A window's values go in one write: the file changes once, and a write that fails leaves every
+// value of it as it was, in the file and in memory.
+TEST_F(RegistryFileTest, AnUpdateIsOneWriteOrNone) {
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  ini.WriteInteger("Orvano", "Top", 1);
+  ini.WriteInteger("Orvano", "Left", 1);
+  const std::string before = ReadFile(file_);
+  struct stat st {};
+  ::stat(file_.c_str(), &st);
+  const ino_t firstInode = st.st_ino;
+  {
+    RegistryUpdate update(registry);
+    ini.WriteInteger("Orvano", "Top", 2);
+    ini.WriteInteger("Orvano", "Left", 2);
+    ini.WriteString("Orvano", "chkStayOnTop", "1");
+    EXPECT_EQ(ReadFile(file_), before) << "nothing is written before the update ends";
+    EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 2) << "but it reads its own changes";
+    update.Commit();
+  }
+  ::stat(file_.c_str(), &st);
+  EXPECT_NE(st.st_ino, firstInode);
+  const auto written = ParseRegedit4(ReadFile(file_)).tree;
+  EXPECT_EQ(*written.FindValue(std::string(kKey) + "\\Orvano", "Left"), RegValue::Dword(2));
+
+  const std::string sound = ReadFile(file_);
+  fs::path temp = file_;
+  temp += "." + std::to_string(::getpid()) + ".tmp";
+  fs::create_directory(temp);  // the write cannot make its temporary file
+  {
+    RegistryUpdate update(registry);
+    ini.WriteInteger("Orvano", "Top", 3);
+    ini.WriteString("Orvano", "New", "x");
+    try {
+      update.Commit();
+      ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException& e) {
+      EXPECT_STREQ(e.what(), "Konnte Daten für 'Top' nicht setzen") << "the first value changed";
+    }
+  }
+  fs::remove(temp);
+  EXPECT_EQ(ReadFile(file_), sound);
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 2);
+  EXPECT_FALSE(ini.ValueExists("Orvano", "New"));
+  {
+    RegistryUpdate dropped(registry);
+    ini.WriteInteger("Orvano", "Top", 4);
+  }
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 2) << "an update left without Commit is dropped";
+  EXPECT_EQ(ReadFile(file_), sound);
+}
+
+TEST_F(RegistryFileTest, TemporaryFilesOfKilledWritersGoAtStart) {
+  fs::create_directories(file_.parent_path());
+  TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 1);
+  const std::vector<std::string> stale = {"registry.reg.1.tmp", "registry.reg.4242424.tmp"};
+  const std::vector<std::string> others = {"registry.reg.x1.tmp", "registry.reg.damaged-1",
+                                           "other.reg.12.tmp", "registry.reg.12.tmp.keep"};
+  for (const auto& name : stale)
+    WriteFile(file_.parent_path() / name, "REGEDIT4\n[HKEY_CURRENT_USER\\half");
+  for (const auto& name : others)
+    WriteFile(file_.parent_path() / name, "x");
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 1);
+  for (const auto& name : stale)
+    EXPECT_FALSE(fs::exists(file_.parent_path() / name)) << name;
+  for (const auto& name : others)
+    EXPECT_TRUE(fs::exists(file_.parent_path() / name)) << name;
+}
+
+// Files that are no registry file are neither read (nor waited on) nor replaced.
+TEST_F(RegistryFileTest, SpecialAndHugeFilesAreRefusedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       "a named pipe"},
+      {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "a device"},
+      {"directory", [](const fs::path& f) { fs::create_directories(f / "in the way"); },
+       "a directory"},
+      {"too large",
+       [](const fs::path& f) {
+         WriteFile(f, "REGEDIT4\n");
+         fs::resize_file(f, kMaxRegistryFileSize + 1);
+       },
+       "more than a registry file holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    c.make(file_);
+    const auto typeBefore = fs::symlink_status(file_).type();
+    auto registry = Open();
+    TRegIniFile ini(kKey, registry);
+    EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
+    EXPECT_THAT(registry->LoadProblems(), ElementsAre(HasSubstr(c.reason)));
+    EXPECT_THROW(ini.WriteInteger("Orvano", "Top", 4), ERegistryException);
+    EXPECT_EQ(fs::symlink_status(file_).type(), typeBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), {}), 1);
+  }
+}
+
+TEST_F(RegistryFileTest, ChainOfLinksIsFollowedToTheRealFile) {
+  fs::create_directories(file_.parent_path());
+  const fs::path real = dir_ / "dotfiles" / "orvano.reg";
+  fs::create_directories(real.parent_path());
+  fs::create_symlink("dotfiles/orvano.reg", dir_ / "dotfiles-link.reg");  // relative
+  fs::create_symlink(dir_ / "dotfiles-link.reg", file_);
+  TRegIniFile(kKey, Open()).WriteString("Orvano", "a", "1");  // the real file does not exist yet
+  TRegIniFile(kKey, Open()).WriteString("Orvano", "b", "2");
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dotfiles-link.reg"));
+  TRegIniFile real_ini(kKey, std::make_shared<FileRegistry>(real));
+  EXPECT_EQ(real_ini.ReadString("Orvano", "a", ""), "1");
+  EXPECT_EQ(real_ini.ReadString("Orvano", "b", ""), "2");
+
+  fs::remove(file_);
+  fs::create_symlink(file_.filename(), file_);  // a link to itself never ends
+  EXPECT_THROW(TRegIniFile(kKey, Open()).WriteString("Orvano", "a", "1"), ERegistryException);
+}
+
+// Two copies of the program take turns: a write waits while another holds the file's lock, for
+// a while.
+TEST_F(RegistryFileTest, WriteWaitsForAnotherWriter) {
+  fs::create_directories(file_.parent_path());
+  const int held = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::thread other([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::flock(held, LOCK_UN);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 5);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  other.join();
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 5);
+
+  // A writer that never lets go (a stopped process) makes the write fail, not hang.
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_THROW(TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 6), ERegistryException);
+  ::close(held);
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Top", 0), 5);
 }
 
 TEST(DefaultRegistryFile, FollowsTheXdgConfigHome) {
@@ -336,9 +584,31 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"c:\\temp\"\n",
        {{"a", RegValue::String("c:\\temp")}},
        0},
-      {"binary value with continuation skipped",
-       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  03,04\n\"a\"=\"x\"\n",
+      {"values of every other type keep their bytes",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  03,04\n"
+       "\"e\"=hex(2):25,00,00,00\n\"m\"=HEX(7):61,00,00\n\"n\"=hex(0):\n"
+       "\"q\"=hex(b):1,2 , 3,\\\n\t\t4,5,6,7,8\n\"a\"=\"x\"\n",
+       {{"b", RegValue::Bytes(REG_BINARY, {1, 2, 3, 4})},
+        {"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0, 0})},
+        {"m", RegValue::Bytes(REG_MULTI_SZ, {0x61, 0, 0})},
+        {"n", RegValue::Bytes(REG_NONE, {})},
+        {"q", RegValue::Bytes(0xb, {1, 2, 3, 4, 5, 6, 7, 8})},
+        {"a", RegValue::String("x")}},
+       0},
+      {"unreadable bytes skipped with their continued lines",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,zz,\\\n  03\n\"c\"=hex:100\n"
+       "\"d\"=hex(:01\n\"a\"=\"x\"\n",
        {{"a", RegValue::String("x")}},
+       3},
+      {"Windows' own export in UTF-16LE",
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"Ger\u00e4t\"=\"\u20ac \U0001F600\"\r\n\"e\"=hex(2):41,00,00,00\r\n"),
+       {{"Ger\xC3\xA4t", RegValue::String("\xE2\x82\xAC \xF0\x9F\x98\x80")},
+        {"e", RegValue::Bytes(REG_EXPAND_SZ, {0x41, 0, 0, 0})}},
+       0},
+      {"UTF-16LE with a lone surrogate",
+       Utf16Le(u"REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"\xD800\"\n"),
+       {{"a", RegValue::String("\xEF\xBF\xBD")}},
        1},
       {"missing header",
        "[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"\n",
@@ -367,6 +637,24 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
     }
     EXPECT_EQ(values, c.values);
   }
+}
+
+// What the writer writes, the parser reads back as the same tree, and writing that again gives
+// the same text: the property the file's fuzz target checks, here on trees made on purpose.
+TEST(Regedit4Parse, WrittenTreesReadBackTheSame) {
+  RegistryTree tree;
+  tree.SetValue("", "at the root", RegValue::String("r"));
+  tree.SetValue("", "", RegValue::Dword(1));
+  tree.SetValue("a [b] c", "x", RegValue::String("]"));
+  tree.SetValue("a [b] c\\ d ", "\"quoted\"\\", RegValue::String("line\nbreak\r\\"));
+  tree.SetValue("a [b] c\\ d ", "@", RegValue::Bytes(REG_BINARY, std::vector<BYTE>(100, 7)));
+  tree.SetValue("\xC3\xA4", "\xE2\x82\xAC", RegValue::Bytes(0xFFFFFFFF, {}));
+  tree.CreateKey("empty\\sub");
+  const std::string text = FormatRegedit4(tree);
+  const Regedit4Parse parsed = ParseRegedit4(text);
+  EXPECT_TRUE(parsed.problems.empty()) << ::testing::PrintToString(parsed.problems);
+  EXPECT_EQ(parsed.tree, tree) << text;
+  EXPECT_EQ(FormatRegedit4(parsed.tree), text);
 }
 
 class RegIniFileTest : public ::testing::Test {

@@ -131,5 +131,44 @@ TEST_F(WinPosTest, ResizeIsHeldWithinTheLimitsTheWindowGives) {
   EXPECT_EQ(ConstrainWindowSize(plain, {5000, 5000}), (SIZE{1920, 1080}));
 }
 
+// A window that no one could reach comes back onto the nearest screen; one whose title bar shows
+// even a little stays exactly where it is.
+TEST(ReachablePosition, OnlyAWindowWhoseTitleBarIsOffEveryScreenMoves) {
+  const std::vector<RECT> screens = {{0, 0, 1024, 736}, {1024, -200, 2304, 824}};
+  struct Case {
+    const char* name;
+    RECT window;
+    POINT place;
+  };
+  const std::vector<Case> cases = {
+      {"on the first screen", {300, 200, 451, 324}, {300, 200}},
+      {"title bar's last pixel row on screen", {-150, -18, 1, 106}, {-150, -18}},
+      {"on the second screen, above the first", {1100, -150, 1251, -26}, {1100, -150}},
+      {"far to the top left", {-10000, -10000, -9849, -9876}, {0, 0}},
+      {"far to the bottom right", {4000, 4000, 4151, 4124}, {2153, 700}},
+      {"below the first screen", {200, 900, 351, 1024}, {200, 612}},
+      {"only the lower part on screen", {100, -60, 251, 64}, {100, 0}},
+      {"larger than the screen", {5000, 100, 7000, 1300}, {1024, -200}},
+      {"off at the extremes of 32 bits",
+       {-2147483000, 2147483000, -2147482849, 2147483124},
+       {0, 612}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReachablePosition(c.window, 22, screens), c.place);
+  }
+  EXPECT_EQ(ReachablePosition({-500, -500, -400, -400}, 22, {}), (POINT{-500, -500}))
+      << "without screens nothing is known: left as it is";
+}
+
+TEST(ReachablePosition, ScreensComeFromTheModel) {
+  WindowPosModel model;
+  EXPECT_THAT(model.Screens(), ElementsAre(RECT{0, 0, 1024, 768}));
+  model.SetScreenSize({800, 600});
+  EXPECT_THAT(model.Screens(), ElementsAre(RECT{0, 0, 800, 600}));
+  model.SetScreens({{0, 0, 100, 100}, {100, 0, 200, 100}});
+  EXPECT_EQ(model.Screens().size(), 2u);
+}
+
 }  // namespace
 }  // namespace win
