@@ -240,8 +240,7 @@ TEST_F(StartupTest, SessionEndEndsTheProgramFromADialogEvenWhenNothingCanBeSaved
                                                 "nicht setzen."});
     } else {
       EXPECT_TRUE(texts.empty());
-      EXPECT_TRUE(
-          win::TRegIniFile("software\\quenlo\\Orvano").ValueExists("Orvano", "Top"));
+      EXPECT_TRUE(win::TRegIniFile("software\\quenlo\\Orvano").ValueExists("Orvano", "Top"));
     }
     // A fresh program for the next round: this one has ended.
     forms::DoneApplication();
