@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
 # What the mixer windows cost in the real program: orvano-manager with four simulated cards and
-# its Analog Inputs window (32 meters) or both mixer windows (64 meters) open, metering and wide
+# its Analog Inputs or Analog Outputs window (32 meters) or both (64 meters) open, metering and wide
 # enough to show every card, side by side with the hand-written Qt yardstick drawing as many
-# meters at the same rates (10 Hz levels, 25 Hz decay ticks). Reads from /proc the CPU time of
+# meters at the same rates (10 Hz levels, 25 Hz decay ticks), in as many windows as asked (each
+# with its own poll and tick, as each mixer window has). Reads from /proc the CPU time of
 # both programs over a steady stretch and their memory, in several rounds, each with both
 # programs started afresh, and gives each round's ratio and their median. Needs the release build
 # (./dev bench builds it).
-#   tools/measure_mixer.sh [inputs|both, default inputs] [seconds per round, default 60]
+#   tools/measure_mixer.sh [inputs|outputs|both, default inputs] [seconds per round, default 60]
 #                          [seconds per sample, default 5] [rounds, default 3]
+#                          [yardstick windows, default 1]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=${1:-inputs}
 seconds=${2:-60}
 step=${3:-5}
 rounds=${4:-3}
+yardstick_windows=${5:-1}
 program=build/release/src/program/orvano-manager
 baseline=build/release/bench/platform/qt/qt-meters-baseline
 for exe in "$program" "$baseline"; do
   [ -x "$exe" ] || { echo "measure_mixer: $exe is not built (./dev bench builds it)" >&2; exit 2; }
 done
 case "$windows" in
-  inputs) meters=32 ;;
+  inputs | outputs) meters=32 ;;
   both) meters=64 ;;
-  *) echo "measure_mixer: inputs or both, not '$windows'" >&2; exit 2 ;;
+  *) echo "measure_mixer: inputs, outputs or both, not '$windows'" >&2; exit 2 ;;
 esac
 samples=$((seconds / step))
 [ "$samples" -gt 0 ] && [ "$rounds" -gt 0 ] || { echo "measure_mixer: nothing to sample" >&2; exit 2; }
@@ -53,13 +56,14 @@ pct() { awk -v ns="$1" -v s="$step" 'BEGIN {printf "%.2f", 100 * ns / 1e9 / s}';
 # as four cards (1307 pixels), one above the other at the left.
 write_state() {
   mkdir -p "$home/config/orvano"
-  local outputs=0
-  [ "$windows" = both ] && outputs=1
+  local inputs=1 outputs=1
+  [ "$windows" = inputs ] && outputs=0
+  [ "$windows" = outputs ] && inputs=0
   cat >"$home/config/orvano/registry.reg" <<REG
 REGEDIT4
 
 [HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]
-"chkAnalogInputs"="1"
+"chkAnalogInputs"="$inputs"
 "chkAnalogOutputs"="$outputs"
 "chkStayOnTop"="0"
 "Top"=dword:00000000
@@ -100,7 +104,7 @@ run_round() {
     ORVANO_SIM_CARDS=4 ORVANO_SIM_SIGNAL=sine "$program" >/dev/null 2>&1 &
   sys=$!
   open_control_window
-  ORVANO_BASELINE_AT=1320,0 "$baseline" 0 "$meters" >/dev/null 2>&1 &
+  ORVANO_BASELINE_AT=1320,0 "$baseline" 0 "$meters" "$yardstick_windows" >/dev/null 2>&1 &
   base=$!
   sleep 4  # the windows open and paint once: not the steady state
   local opened
@@ -141,7 +145,7 @@ run_round() {
 }
 
 echo "orvano-manager, 4 cards, $windows ($meters meters), beside the Qt yardstick with $meters" \
-  "meters: $rounds rounds of $seconds s in samples of $step s; CPU in % of a core (medians)"
+  "meters in $yardstick_windows window(s): $rounds rounds of $seconds s in samples of $step s; CPU in % of a core (medians)"
 printf "%5s  %7s  %6s  %10s  %10s  %5s  %12s  %12s\n" round windows kept program baseline ratio \
   "program RSS" "baseline RSS"
 ratios=()

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bench/window/meter_signal.h"
@@ -117,11 +118,52 @@ extern "C" void OnSignal(int) {
 
 }  // namespace
 
+// One window of meters with its own poll and tick, as each of the system's mixer windows has.
+class MeterWindow {
+ public:
+  MeterWindow(int first, int count, int x, int y) : first_(first) {
+    const int rows = (count + meterbench::kMeters - 1) / meterbench::kMeters;
+    window_.setWindowTitle(QString::number(count) + " level meters (Qt)");
+    window_.setFixedSize(meterbench::kWindowWidth, rows * meterbench::kWindowHeight);
+    window_.move(x, y);
+    for (int i = 0; i < count; ++i) {
+      auto* meter = new LedMeter(&window_);
+      meter->move(meterbench::MeterLeft(i % meterbench::kMeters),
+                  meterbench::kMeterTop + (i / meterbench::kMeters) * meterbench::kWindowHeight);
+      meters_.push_back(meter);
+    }
+    window_.show();
+    poll_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      ++polls_;
+      for (std::size_t i = 0; i < meters_.size(); ++i)
+        meters_[i]->SetLevel(meterbench::PeakLevel(polls_, first_ + static_cast<int>(i)));
+    });
+    tick_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick_, &QTimer::timeout, [this] {
+      for (LedMeter* meter : meters_)
+        meter->Tick();
+    });
+    poll_.start(100);
+    tick_.start(40);
+  }
+  int Height() const { return window_.height(); }
+
+ private:
+  QWidget window_;
+  std::vector<LedMeter*> meters_;
+  QTimer poll_;
+  QTimer tick_;
+  long polls_ = 0;
+  int first_;
+};
+
 // qt-meters-baseline [seconds, 0 = until a signal] [meters, default 32: rows of 32]
+//                    [windows, default 1: the meters shared among them, one above the other]
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
   const int count = std::clamp(argc > 2 ? std::atoi(argv[2]) : meterbench::kMeters, 1, 256);
-  const int rows = (count + meterbench::kMeters - 1) / meterbench::kMeters;
+  const int windows = std::clamp(argc > 3 ? std::atoi(argv[3]) : 1, 1, count);
   QApplication app(argc, argv);
   if (pipe(signalPipe) != 0) return 1;
   QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
@@ -129,41 +171,19 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
 
-  QWidget window;
-  window.setWindowTitle(QString::number(count) + " level meters (Qt)");
-  window.setFixedSize(meterbench::kWindowWidth, rows * meterbench::kWindowHeight);
   // Below the system's window, which opens at the top left: neither may cover the other, or
   // the covered one would be spared part of its drawing. ORVANO_BASELINE_AT=x,y places it
   // elsewhere (a measurement of larger windows).
   int x = 0;
   int y = meterbench::kWindowHeight + 80;
   if (const char* at = std::getenv("ORVANO_BASELINE_AT")) std::sscanf(at, "%d,%d", &x, &y);
-  window.move(x, y);
-  std::vector<LedMeter*> meters;
-  for (int i = 0; i < count; ++i) {
-    auto* meter = new LedMeter(&window);
-    meter->move(meterbench::MeterLeft(i % meterbench::kMeters),
-                meterbench::kMeterTop + (i / meterbench::kMeters) * meterbench::kWindowHeight);
-    meters.push_back(meter);
+  std::vector<std::unique_ptr<MeterWindow>> shown;
+  for (int w = 0, first = 0; w < windows; ++w) {
+    const int mine = count / windows + (w < count % windows ? 1 : 0);
+    shown.push_back(std::make_unique<MeterWindow>(first, mine, x, y));
+    first += mine;
+    y += shown.back()->Height() + 40;
   }
-  window.show();
-
-  long polls = 0;
-  QTimer poll;
-  poll.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    ++polls;
-    for (int i = 0; i < count; ++i)
-      meters[static_cast<std::size_t>(i)]->SetLevel(meterbench::PeakLevel(polls, i));
-  });
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    for (LedMeter* meter : meters)
-      meter->Tick();
-  });
-  poll.start(100);
-  tick.start(40);
   if (seconds > 0) QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
   return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/win/mmtimer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -31,9 +32,24 @@ MMRESULT TimerService::GetDevCaps(TIMECAPS* caps, UINT cb) {
 // ---------------------------------------------------------------------------------------------
 // ThreadTimers
 
+std::chrono::steady_clock::time_point TimerGridOrigin() {
+  static const auto origin = std::chrono::steady_clock::now();
+  return origin;
+}
+
+std::chrono::steady_clock::time_point OnResolutionGrid(
+    std::chrono::steady_clock::time_point earliest, UINT resolution) {
+  if (resolution <= 1) return earliest;
+  const auto step = std::chrono::milliseconds(resolution);
+  const auto since = earliest - TimerGridOrigin();
+  const auto steps = (since + step - std::chrono::steady_clock::duration(1)) / step;
+  return TimerGridOrigin() + steps * step;
+}
+
 struct ThreadTimers::Timer {
   UINT id = 0;
   UINT delay = 0;
+  UINT resolution = 0;
   bool periodic = false;
   TimeCallback callback;
   DWORD_PTR user = 0;
@@ -47,7 +63,7 @@ struct ThreadTimers::Timer {
   void Run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(delay);
-    auto due = Clock::now() + period;
+    auto due = OnResolutionGrid(Clock::now() + period, resolution);
     std::unique_lock lock(mutex);
     for (;;) {
       if (wake.wait_until(lock, due, [&] { return killed; })) return;
@@ -60,7 +76,8 @@ struct ThreadTimers::Timer {
       }
       due += period;
       const auto now = Clock::now();
-      if (due <= now) due = now + period;  // missed beats are skipped, not caught up
+      // Missed beats are skipped, not caught up.
+      if (due <= now) due = OnResolutionGrid(now + period, resolution);
     }
   }
 };
@@ -104,10 +121,13 @@ void ThreadTimers::ReapFinishedLocked() {
   }
 }
 
-UINT ThreadTimers::SetEvent(UINT delay, UINT, TimeCallback callback, DWORD_PTR user, UINT flags) {
+UINT ThreadTimers::SetEvent(UINT delay, UINT resolution, TimeCallback callback, DWORD_PTR user,
+                            UINT flags) {
   if (!AcceptableRequest(delay, callback, flags)) return 0;
   auto timer = std::make_shared<Timer>();
   timer->delay = delay;
+  // Never coarser than the delay itself: a timer is never late by more than its own period.
+  timer->resolution = std::min(resolution, delay);
   timer->periodic = (flags & TIME_PERIODIC) != 0;
   timer->callback = std::move(callback);
   timer->user = user;

@@ -8,6 +8,7 @@
 // callback kills its own timer: then the running call finishes after timeKillEvent returns).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,6 +53,17 @@ class TimerService {
   // TIMERR_NOERROR, or TIMERR_NOCANDO when caps is null or cb is smaller than TIMECAPS.
   virtual MMRESULT GetDevCaps(TIMECAPS* caps, UINT cb);
 };
+
+// The grid on which ThreadTimers' timers fall due: one steady origin for the whole process, so
+// that timers asked for at different moments with the same resolution fire together. A caller
+// that gives a resolution accepts that its timer fires up to that much late; the program's
+// windows each run a 40 ms and a 100 ms timer, and on a common grid their beats meet, so one
+// wake-up of the user-interface thread serves them all instead of one each.
+std::chrono::steady_clock::time_point TimerGridOrigin();
+// The first moment at or after `earliest` on the grid of `resolution` ms (`earliest` itself for a
+// resolution of 0 or 1).
+std::chrono::steady_clock::time_point OnResolutionGrid(
+    std::chrono::steady_clock::time_point earliest, UINT resolution);
 
 // One thread per timer; periodic timers keep their rhythm (the next due time is the previous
 // one plus the delay) but skip beats they missed rather than firing in a burst.

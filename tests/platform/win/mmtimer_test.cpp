@@ -102,6 +102,36 @@ bool WaitFor(std::mutex& m, std::condition_variable& cv, Pred done) {
   return cv.wait_for(lock, 10s, done);
 }
 
+TEST(ThreadTimersTest, TimersWithAResolutionFallDueOnOneGrid) {
+  using std::chrono::milliseconds;
+  const auto origin = TimerGridOrigin();
+  struct Case {
+    milliseconds earliest;
+    UINT resolution;
+    milliseconds due;
+  };
+  const Case cases[] = {
+      {milliseconds(41), 40, milliseconds(80)},     // up to the next beat
+      {milliseconds(80), 40, milliseconds(80)},     // on a beat: no later
+      {milliseconds(3), 40, milliseconds(40)},      // asked for at different moments,
+      {milliseconds(27), 40, milliseconds(40)},     // due together
+      {milliseconds(101), 100, milliseconds(200)},  // the 100 ms beats meet the 40 ms ones
+      {milliseconds(7), 1, milliseconds(7)},        // no resolution to use: exact
+      {milliseconds(7), 0, milliseconds(7)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OnResolutionGrid(origin + c.earliest, c.resolution), origin + c.due)
+        << c.earliest.count() << " ms at " << c.resolution;
+  }
+  // Never early, never later than one resolution.
+  for (int ms = 0; ms < 500; ms += 7) {
+    const auto earliest = origin + milliseconds(ms);
+    const auto due = OnResolutionGrid(earliest, 40);
+    EXPECT_GE(due, earliest);
+    EXPECT_LT(due, earliest + milliseconds(40));
+  }
+}
+
 TEST(ThreadTimersTest, PeriodicTimerRunsOnItsOwnThreadUntilKilled) {
   ThreadTimers timers;
   std::mutex m;
