@@ -94,7 +94,7 @@ int Run(int argc, char** argv) {
   auto showRequests = std::make_unique<program::ShowRequestWatcher>(ShowControlWindow);
   auto quit = std::make_unique<QuitRequest>();
   if (qtui::QtTray* tray = platform.Tray()) {
-    tray->SetMenu({{"Open", ShowControlWindow}, {"Quit", [&quit] { quit->Post(); }}});
+    tray->SetMenu({{"&Open", ShowControlWindow}, {"&Quit", [&quit] { quit->Post(); }}});
   }
 
   int exitCode = app::ProgramMain();

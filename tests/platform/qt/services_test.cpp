@@ -257,7 +257,7 @@ TEST_F(ServicesTest, TheIconsMenuOffersTheProgramsEntries) {
       {{"Open", [&] { chosen.push_back("Open"); }}, {"Quit", [&] { chosen.push_back("Quit"); }}});
   QWidget* standIn = platform().Tray()->StandInWindow(hwnd, 0);
   ASSERT_NE(standIn, nullptr);
-  for (const char* item : {"Quit", "Open"}) {
+  for (const char* item : {"&Quit", "&Open"}) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             standIn->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(standIn, &event);
@@ -271,7 +271,7 @@ TEST_F(ServicesTest, TheIconsMenuOffersTheProgramsEntries) {
       texts.push_back(action->text().toStdString());
       if (action->text() == item) wanted = action;
     }
-    EXPECT_THAT(texts, ElementsAre("Open", "Quit"));
+    EXPECT_THAT(texts, ElementsAre("&Open", "&Quit"));
     ASSERT_NE(wanted, nullptr);
     wanted->trigger();
     popup->close();
