@@ -116,12 +116,15 @@ TEST_F(SingleInstanceTest, ShowRequestsRunOnTheLoopOfTheRunningCopy) {
       const auto deadline = std::chrono::steady_clock::now() + 5s;
       while (shown < request && std::chrono::steady_clock::now() < deadline) {
         win::WaitMessage(100ms);
-        while (auto message = win::PeekMessage()) win::DispatchMessage(*message);
+        while (auto message = win::PeekMessage())
+          win::DispatchMessage(*message);
       }
       EXPECT_EQ(shown, request);
     }
   }
-  { ShowRequestWatcher unused([] {}); }
+  {
+    ShowRequestWatcher unused([] {});
+  }
   EXPECT_EQ(shown, 2);
 }
 
