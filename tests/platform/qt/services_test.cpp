@@ -254,7 +254,7 @@ TEST_F(ServicesTest, TheIconsMenuOffersTheProgramsEntries) {
   ASSERT_TRUE(win::Shell_NotifyIcon(win::NIM_ADD, &data));
   std::vector<std::string> chosen;
   platform().Tray()->SetMenu(
-      {{"Open", [&] { chosen.push_back("Open"); }}, {"Quit", [&] { chosen.push_back("Quit"); }}});
+      {{"&Open", [&] { chosen.push_back("Open"); }}, {"&Quit", [&] { chosen.push_back("Quit"); }}});
   QWidget* standIn = platform().Tray()->StandInWindow(hwnd, 0);
   ASSERT_NE(standIn, nullptr);
   for (const char* item : {"&Quit", "&Open"}) {
