@@ -94,7 +94,7 @@ object AboutBox: TAboutBox
         Top = 170
         Width = 61
         Height = 16
-        Caption = 'the Orvano Manager project'
+        Caption = 'Qt Project'
         Font.Height = -13
         Font.Name = 'Arial'
         Font.Style = [fsItalic]

@@ -94,6 +94,14 @@ class Desktop:
                         return int(absolute[0]) + int(width) // 2, int(absolute[1]) + int(height) // 2
         return None
 
+    def tray_icons(self):
+        """The program's icons embedded in the notification area."""
+        tree = self.run("xwininfo", "-root", "-tree").stdout.splitlines()
+        for i, line in enumerate(tree):
+            if '("panel" "trayer")' in line:
+                return [child for child in tree[i + 1:i + 8] if '"orvano-manager")' in child]
+        return []
+
     def click(self, x, y, button=1, repeat=1):
         self.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "120",
                  str(button))
@@ -153,7 +161,7 @@ class ProgramTest(unittest.TestCase):
             self.desktop.run("xdotool", "windowfocus", "--sync", box[0], "key", "Return")
             wait_for(lambda: box[0] not in self.desktop.visible_windows("^Orvano initialization error$"), 5)
         output, _ = program.communicate(timeout=20)
-        self.assertEqual(program.returncode, 0, output)
+        self.assertEqual(program.returncode, 1, "a start that ends on a driver error fails: " + output)
         self.assertFalse(self.desktop.visible_windows("^Orvano$"))
         self.assertFalse(self.desktop.tray_icon())
 
@@ -184,7 +192,9 @@ class ProgramTest(unittest.TestCase):
         window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"))
         self.assertTrue(window, "a double-click shows the control window")
         x, y, width, height = self.desktop.geometry(window[0])
-        self.assertEqual((width, height), (143, 97), "the fixed client size of the 151 x 124 window")
+        # The window is held at 151 pixels by its frame plus 96 (123 with this frame): a client
+        # area of 143 x 96.
+        self.assertEqual((width, height), (143, 96), "the fixed client size of the 151 x 123 window")
         # Always On Top sits on the lower panel, 6 pixels down and 8 in.
         self.desktop.click(x + 14, y + 70 + 14)
         self.assertTrue(wait_for(lambda: '"chkStayOnTop"' in self.registry() or self._topmost(), 5))
@@ -210,7 +220,7 @@ class ProgramTest(unittest.TestCase):
             r'"Top"=dword:[0-9a-f]{8}\n'
             r'"Left"=dword:[0-9a-f]{8}\n'
             r'"Width"=dword:00000097\n'
-            r'"Height"=dword:0000007c\n'
+            r'"Height"=dword:0000007b\n'
             r'"Hints"=dword:0000000[01]\n\n?\Z')
         code, output = self.end(program)
         self.assertEqual(code, 0, output)
@@ -227,6 +237,80 @@ class ProgramTest(unittest.TestCase):
         code, output = self.end(program)
         self.assertEqual(code, 0, output)
         self.assertIn('"chkStayOnTop"="1"', self.registry())
+
+    def active_window(self):
+        return self.desktop.run("xdotool", "getactivewindow").stdout.strip()
+
+    def allowed_actions(self, window):
+        return self.desktop.run("xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS").stdout
+
+    def test_control_window_keeps_its_window_and_focus_on_top_moves_by_keyboard_and_cannot_be_sized(self):
+        program = self.start()
+        x, y, _, _ = self.open_control_window()
+        window = self.desktop.visible_windows("^Orvano$")[0]
+        # The window manager offers neither Resize nor Maximize for a window of one size.
+        actions = wait_for(lambda: self.allowed_actions(window) if "_NET_WM_ACTION_MOVE" in self.allowed_actions(window) else None, 5)
+        self.assertTrue(actions, "no allowed actions")
+        for action in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"):
+            self.assertNotIn(action, actions)
+
+        # Always On Top: the same window, still active, and the next key reaches it (Space
+        # unticks the box that has the focus).
+        self.desktop.click(x + 14, y + 69 + 14)
+        self.assertTrue(wait_for(self._topmost, 5), "Always On Top")
+        self.assertEqual(self.desktop.visible_windows("^Orvano$"), [window], "the window was made anew")
+        self.assertEqual(self.active_window(), window, "the window lost the focus")
+        self.desktop.run("xdotool", "key", "space")
+        self.assertTrue(wait_for(lambda: not self._topmost(), 5), "the key went nowhere")
+        self.assertEqual(self.desktop.visible_windows("^Orvano$"), [window])
+
+        # Move from the window's own menu (right button): the arrow keys move it, Enter keeps it.
+        before = self.desktop.geometry(window)
+        self.desktop.click(x + 120, y + 58, button=3)
+        time.sleep(0.5)
+        self.desktop.run("xdotool", "key", "m")
+        time.sleep(0.5)
+        for key in ("Right", "Right", "Right", "Down", "Down"):
+            self.desktop.run("xdotool", "key", key)
+            time.sleep(0.1)
+        self.desktop.run("xdotool", "key", "Return")
+        moved = wait_for(lambda: (lambda g: g if g[0] > before[0] and g[1] > before[1] else None)(self.desktop.geometry(window)), 5)
+        self.assertTrue(moved, f"the window did not move by the keyboard: {before} -> {self.desktop.geometry(window)}")
+        self.assertEqual(moved[2:], before[2:], "moving keeps the size")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+
+    def test_a_second_start_shows_the_first_copys_window_and_quit_saves_and_ends(self):
+        first = self.start()
+        icon = wait_for(self.desktop.tray_icon, 40)
+        self.assertTrue(icon, "no icon in the notification area")
+        self.assertFalse(self.desktop.visible_windows("^Orvano$"))
+        second = self.start()
+        try:
+            output, _ = second.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            second.kill()
+            self.fail("the second start did not end")
+        self.assertEqual(second.returncode, 0, output)
+        self.assertTrue(wait_for(lambda: self.desktop.visible_windows("^Orvano$"), 10),
+                        "the first copy shows its control window")
+        self.assertIsNone(first.poll(), "the first copy runs on")
+        self.assertEqual(len(self.desktop.tray_icons()), 1, "one icon")
+
+        # Quit in the icon's menu (right button) ends the program the way the end of the session
+        # does: the control window's state is saved.
+        self.assertFalse(os.path.exists(os.path.join(self.home, "config", "orvano", "registry.reg")))
+        self.desktop.click(*icon, button=3)
+        time.sleep(0.5)
+        self.desktop.run("xdotool", "key", "q")
+        try:
+            output, _ = first.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            first.kill()
+            self.fail("Quit did not end the program")
+        self.assertEqual(first.returncode, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
+        self.assertIn('[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]', self.registry())
 
     def open_control_window(self):
         icon = wait_for(self.desktop.tray_icon, 40)

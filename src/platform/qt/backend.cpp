@@ -246,6 +246,15 @@ void QtBackend::InvalidateRect(TControl& control, const forms::TRect& rect) {
 }
 
 void QtBackend::FormShown(forms::TForm& form, bool modal) {
+  // The old platform held a window to the limits it gives (WM_GETMINMAXINFO) when it made the
+  // window, whatever size its description named: a window that keeps one size is made at it.
+  if (form.HandleAllocated()) {
+    const win::SIZE allowed =
+        win::ConstrainWindowSize(form.Handle(), {form.Width(), form.Height()});
+    if (allowed.cx != form.Width() || allowed.cy != form.Height()) {
+      form.SetBounds(form.Left(), form.Top(), allowed.cx, allowed.cy);
+    }
+  }
   auto* peer = static_cast<FormPeer*>(PeerOf(form));
   if (!peer) {
     peer = static_cast<FormPeer*>(CreatePeerTree(form, nullptr));

@@ -14,31 +14,51 @@ QColor ToQColor(forms::TColor color) {
   return QColor(forms::GetRValue(rgb), forms::GetGValue(rgb), forms::GetBValue(rgb));
 }
 
-QString FontFamilyFor(const std::string& name) {
-  // The faces the forms name, mapped to metric-compatible faces of Debian's font packages.
-  // "MS Sans Serif" was a bitmap face whose 8-point size (height -11) has the same cell (13
-  // pixels) and nearly the same average width as Arial at that height; Liberation Sans matches
-  // Arial's widths exactly, so captions designed for either fit their controls. DejaVu Sans is a
-  // pixel or two wider per word and would cut captions short.
-  static const std::pair<const char*, const char*> kFaces[] = {
-      {"Arial", "Liberation Sans"},
-      {"MS Sans Serif", "Liberation Sans"},
-      {"Microsoft Sans Serif", "Liberation Sans"},
-      {"Helvetica", "Liberation Sans"},
-      {"System", "Liberation Sans"},
-      {"Tahoma", "Liberation Sans"},
-      {"Times New Roman", "Liberation Serif"},
-      {"MS Serif", "Liberation Serif"},
-      {"Courier New", "Liberation Mono"},
-      {"Courier", "Liberation Mono"},
-  };
+namespace {
+
+// A face of the old platform and what stands in for it: a face of Debian's font packages with
+// the same design widths, drawn narrower up to a character height. The old faces were drawn
+// hinted to whole pixels at the small sizes of dialogs, narrower than their outline stand-ins
+// are: "MS Sans Serif" was a bitmap face, markedly narrow at every size, and Arial's hinted
+// 8-point glyphs a little. Drawn at 86 % of their width there, Liberation's faces fit every
+// caption into the width it was designed for (tests/program/captions_test.cpp measures all of
+// them); DejaVu Sans would be wider still.
+struct StandIn {
+  const char* face;
+  const char* family;
+  int stretch;     // percent of the normal width
+  int narrowUpTo;  // ... at character heights up to this many pixels (0: at every height)
+};
+
+constexpr int kNarrow = 86;
+constexpr StandIn kStandIns[] = {
+    {"Arial", "Liberation Sans", kNarrow, 11},
+    {"MS Sans Serif", "Liberation Sans", kNarrow, 0},
+    {"Microsoft Sans Serif", "Liberation Sans", kNarrow, 0},
+    {"Helvetica", "Liberation Sans", kNarrow, 11},
+    {"System", "Liberation Sans", kNarrow, 0},
+    {"Tahoma", "Liberation Sans", kNarrow, 11},
+    {"Times New Roman", "Liberation Serif", 100, 0},
+    {"MS Serif", "Liberation Serif", 100, 0},
+    {"Courier New", "Liberation Mono", 100, 0},
+    {"Courier", "Liberation Mono", 100, 0},
+};
+
+const StandIn* StandInFor(const std::string& name) {
   const QString face = Utf8(name);
-  for (const auto& [from, to] : kFaces) {
-    if (QString::compare(face, QLatin1String(from), Qt::CaseInsensitive) == 0) {
-      return QString::fromLatin1(to);
+  for (const StandIn& standIn : kStandIns) {
+    if (QString::compare(face, QLatin1String(standIn.face), Qt::CaseInsensitive) == 0) {
+      return &standIn;
     }
   }
-  return face;
+  return nullptr;
+}
+
+}  // namespace
+
+QString FontFamilyFor(const std::string& name) {
+  const StandIn* standIn = StandInFor(name);
+  return standIn ? QString::fromLatin1(standIn->family) : Utf8(name);
 }
 
 namespace {
@@ -66,6 +86,11 @@ QFont ToQFont(const forms::TFont& font) {
                                : static_cast<int>(std::lround(font.Height / CellRatio(family)));
   if (font.Height == 0) pixels = 11;  // the default height of the old platform
   q.setPixelSize(std::max(1, pixels));
+  if (const StandIn* standIn = StandInFor(font.Name);
+      standIn && standIn->stretch != 100 &&
+      (standIn->narrowUpTo == 0 || q.pixelSize() <= standIn->narrowUpTo)) {
+    q.setStretch(standIn->stretch);
+  }
   q.setBold(font.Style.Bold);
   q.setItalic(font.Style.Italic);
   q.setUnderline(font.Style.Underline);

@@ -1,16 +1,24 @@
 #include "platform/qt/peers_forms.h"
 
+#include <xcb/xcb.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "platform/qt/canvas.h"
 #include "platform/qt/convert.h"
@@ -187,10 +195,93 @@ void FormPeer::ApplyWindowFlags() {
 void FormPeer::SetTopmost(bool topmost, bool activate) {
   if (topmost == topmost_) return;
   topmost_ = topmost;
-  const bool before = testAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-  ApplyWindowFlags();
-  setAttribute(Qt::WA_ShowWithoutActivating, before);
+  QWindow* native = windowHandle();
+  if (!native) {
+    // No window yet: it is made with the flag.
+    ApplyWindowFlags();
+    return;
+  }
+  // Changed on the window that is there: setWindowFlags would make a new one (a new window for
+  // the window manager) and show it without the focus, so the next key would go nowhere.
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint,
+                topmost_ || Form().FormStyle() == forms::TFormStyle::fsStayOnTop);
+  if (flags == windowFlags()) return;
+  overrideWindowFlags(flags);
+  native->setFlags(flags);
+  if (activate && isVisible()) activateWindow();
+}
+
+namespace {
+
+// _NET_WM_MOVERESIZE's directions for a move or size by the keyboard.
+constexpr std::uint32_t kNetWmSizeKeyboard = 9;
+constexpr std::uint32_t kNetWmMoveKeyboard = 10;
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Asks an X11 window manager to move or size the window by the keyboard (the arrow keys,
+// Enter to keep, Escape to go back), as the old platform's Move and Size did. False when the
+// display is not X11's.
+bool StartKeyboardMoveOrSize(QWindow& window, bool size) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+  const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
+  if (!geometry || moveResize == XCB_ATOM_NONE) return false;
+  xcb_client_message_event_t event;
+  std::memset(&event, 0, sizeof event);
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = id;
+  event.type = moveResize;
+  const QPoint pointer = QCursor::pos();
+  event.data.data32[0] = static_cast<std::uint32_t>(pointer.x());
+  event.data.data32[1] = static_cast<std::uint32_t>(pointer.y());
+  event.data.data32[2] = size ? kNetWmSizeKeyboard : kNetWmMoveKeyboard;
+  event.data.data32[3] = 0;  // no button: the keyboard
+  event.data.data32[4] = 1;  // asked by an application
+  // The window manager takes the pointer and the keyboard for the move: the program lets go of
+  // any grab it still holds (the menu's).
+  xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+  xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+  xcb_send_event(connection, 0, geometry->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+  return true;
+}
+
+}  // namespace
+
+void FormPeer::StartMoveOrSize(bool size) {
+  QWindow* native = windowHandle();
+  if (!native || !isVisible()) return;
+  if (StartKeyboardMoveOrSize(*native, size)) return;
+  // Elsewhere the window manager's own move or size, by the pointer.
+  if (size) {
+    native->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+  } else {
+    native->startSystemMove();
+  }
+}
+
+bool FormPeer::CanSize() const {
+  const forms::TForm& form = Form();
+  const bool sizeable = form.BorderStyle() == forms::TFormBorderStyle::bsSizeable ||
+                        form.BorderStyle() == forms::TFormBorderStyle::bsSizeToolWin;
+  // A window whose limits hold it at one size cannot be sized either.
+  return sizeable && form.WindowState() == forms::TWindowState::wsNormal &&
+         minimumSize() != maximumSize();
 }
 
 void FormPeer::ApplyIcon() {
@@ -298,6 +389,7 @@ void FormPeer::ShowSystemMenu(QPoint globalPos) {
   const bool sizeable = form.BorderStyle() == forms::TFormBorderStyle::bsSizeable ||
                         form.BorderStyle() == forms::TFormBorderStyle::bsSizeToolWin;
   const bool boxes = form.BorderStyle() == forms::TFormBorderStyle::bsSingle || sizeable;
+  const bool canSize = CanSize();
   const forms::TWindowState state = form.WindowState();
   // The standard commands are offered as the window's state and border allow, as the window
   // manager of the old platform greyed them.
@@ -308,7 +400,7 @@ void FormPeer::ShowSystemMenu(QPoint globalPos) {
       case win::SC_MOVE:
         return state != forms::TWindowState::wsMaximized;
       case win::SC_SIZE:
-        return sizeable && state == forms::TWindowState::wsNormal;
+        return canSize;
       case win::SC_MINIMIZE:
         return boxes && form.BorderIcons().Minimize && state != forms::TWindowState::wsMinimized;
       case win::SC_MAXIMIZE:
@@ -331,8 +423,17 @@ void FormPeer::ShowSystemMenu(QPoint globalPos) {
       action->setChecked(true);
     }
     const win::UINT id = item.id;
-    QObject::connect(action, &QAction::triggered,
-                     [hwnd, id] { UserInput([&] { win::ChooseSystemMenuItem(hwnd, id); }); });
+    QPointer<FormPeer> self(this);
+    QObject::connect(action, &QAction::triggered, [self, hwnd, id] {
+      UserInput([&] { win::ChooseSystemMenuItem(hwnd, id); });
+      // Moving and sizing are the window manager's, as they were the old platform's: once the
+      // menu has let go of the keyboard.
+      if (id == win::SC_MOVE || id == win::SC_SIZE) {
+        QTimer::singleShot(0, [self, id] {
+          if (self && self->control_) self->StartMoveOrSize(id == win::SC_SIZE);
+        });
+      }
+    });
   }
   // Not a modal loop of Qt's own: the program's messages go on being handled while it is open.
   menu->popup(globalPos);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "platform/forms/forms.h"
@@ -23,6 +24,12 @@ class FormPeer : public Peer, public Surface {
   void ShowSystemMenu(QPoint globalPos);
   // The form's icon; without one the window shows the application's.
   void ApplyIcon();
+  // Move or Size of the system menu: the window manager moves or sizes the window by the
+  // keyboard.
+  void StartMoveOrSize(bool size);
+  // Whether the window's frame can be sized now: a sizeable border, the normal state, and
+  // limits that do not hold it at one size.
+  bool CanSize() const;
 
  protected:
   void SyncBounds() override;

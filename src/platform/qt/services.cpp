@@ -1,10 +1,13 @@
 #include "platform/qt/services.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -167,7 +170,8 @@ QIcon IconFor(win::HICON handle) {
 class TrayStandIn : public QWidget {
  public:
   using Send = std::function<void(std::initializer_list<win::UINT>)>;
-  explicit TrayStandIn(Send send) : send_(std::move(send)) {
+  TrayStandIn(Send send, std::function<QMenu*()> menu)
+      : send_(std::move(send)), menu_(std::move(menu)) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint);
     setFixedSize(120, 40);
@@ -200,11 +204,15 @@ class TrayStandIn : public QWidget {
     if (e->button() == Qt::RightButton) send_({win::WM_RBUTTONUP});
     if (e->button() == Qt::MiddleButton) send_({win::WM_MBUTTONUP});
   }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (QMenu* menu = menu_()) menu->popup(e->globalPos());
+  }
   // Closing it would leave the program out of reach: it stays.
   void closeEvent(QCloseEvent* e) override { e->ignore(); }
 
  private:
   Send send_;
+  std::function<QMenu*()> menu_;
 };
 
 }  // namespace
@@ -221,6 +229,7 @@ QtTray::~QtTray() {
     delete shown.tray.data();
     delete shown.standIn.data();
   }
+  menu_.reset();
 }
 
 void QtTray::Click(win::HWND hWnd, win::UINT uID, std::initializer_list<win::UINT> messages) {
@@ -255,11 +264,14 @@ void QtTray::TrayIconAdded(const win::TrayIconState& icon) {
                        }
                      });
   } else {
-    shown.standIn = new TrayStandIn([this, hWnd, uID](std::initializer_list<win::UINT> messages) {
-      Click(hWnd, uID, messages);
-    });
+    shown.standIn = new TrayStandIn(
+        [this, hWnd, uID](std::initializer_list<win::UINT> messages) {
+          Click(hWnd, uID, messages);
+        },
+        [this] { return menu_.get(); });
   }
   Apply(shown, icon);
+  if (shown.tray) shown.tray->setContextMenu(menu_.get());
   if (shown.tray) shown.tray->show();
   if (shown.standIn) shown.standIn->show();
 }
@@ -296,6 +308,29 @@ void QtTray::TrayIconDeleted(const win::TrayIconState& icon) {
 QWidget* QtTray::StandInWindow(win::HWND hWnd, win::UINT uID) const {
   auto it = shown_.find({hWnd, uID});
   return it == shown_.end() ? nullptr : it->second.standIn.data();
+}
+
+void QtTray::SetMenu(std::vector<TrayMenuItem> items) {
+  std::unique_ptr<QMenu> menu;
+  if (!items.empty()) {
+    menu = std::make_unique<QMenu>();
+    for (TrayMenuItem& item : items) {
+      QAction* action = menu->addAction(Utf8(item.text));
+      QObject::connect(action, &QAction::triggered, [run = std::move(item.action)] {
+        if (!run) return;
+        if (QtBackend* backend = CurrentQtBackend()) {
+          backend->UserInput(run);
+        } else {
+          run();
+        }
+      });
+    }
+  }
+  for (auto& [key, shown] : shown_) {
+    if (shown.tray) shown.tray->setContextMenu(menu.get());
+  }
+  // The old menu goes only once no icon refers to it.
+  menu_ = std::move(menu);
 }
 
 // ---------------------------------------------------------------- window placement

@@ -5,14 +5,18 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/win/msgbox.h"
 #include "platform/win/tray.h"
 #include "platform/win/winpos.h"
 
+class QMenu;
 class QMessageBox;
 
 namespace qtui {
@@ -29,9 +33,16 @@ class QtMessageBoxes : public win::MessageBoxService {
   static QMessageBox* OpenBox();
 };
 
+// One entry of the icons' menu.
+struct TrayMenuItem {
+  std::string text;
+  std::function<void()> action;
+};
+
 // Shows the icons of the tray model: in the notification area, or, on a desktop without one,
 // each in a small window of its own, so that the program stays within reach. The user's clicks
-// go to the icon's window as its callback message, as the shell sent them.
+// go to the icon's window as its callback message, as the shell sent them; the right button
+// also opens the menu the program gives (SetMenu), as desktops expect of a notification icon.
 class QtTray : public win::TrayListener {
  public:
   explicit QtTray(std::shared_ptr<win::TrayModel> model);
@@ -46,6 +57,10 @@ class QtTray : public win::TrayListener {
   // The stand-in window of an icon, or null when the notification area shows it.
   QWidget* StandInWindow(win::HWND hWnd, win::UINT uID) const;
 
+  // The menu of every icon, now and later; no items: none.
+  void SetMenu(std::vector<TrayMenuItem> items);
+  QMenu* Menu() const { return menu_.get(); }
+
  private:
   struct Shown {
     QPointer<QSystemTrayIcon> tray;
@@ -56,6 +71,7 @@ class QtTray : public win::TrayListener {
 
   std::shared_ptr<win::TrayModel> model_;
   std::map<std::pair<win::HWND, win::UINT>, Shown> shown_;
+  std::unique_ptr<QMenu> menu_;
 };
 
 // Applies the model's window positions: the topmost band (without activating the window when

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <string>
 
 #include "platform/forms/buttons.h"
 #include "platform/forms/extctrls.h"
@@ -127,7 +128,10 @@ TEST_P(FreedByItsOwnControl, TheWidgetsGoOnceTheEventIsOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, FreedByItsOwnControl,
-                         ::testing::Values("btnFree", "chkFree", "sbFree"));
+                         ::testing::Values("btnFree", "chkFree", "sbFree"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(LifetimeTest, ArrowKeysChooseWithinARadioGroupAndTabFollowsTheTabOrder) {
   TTestForm* form = ShowForm(kDialog);

@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QWidget>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/forms/backend.h"
@@ -395,12 +397,18 @@ TEST_F(RenderTest, AGraphicControlsHintIsShownOverIt) {
 // Rectangle as the old platform drew it: the pen centred on the edge lines, as deep as its
 // width, the brush inside the pen, nothing outside.
 struct RectangleCase {
+  const char* name;  // of the test case
   int penWidth;
   forms::TPenStyle penStyle;
   forms::TBrushStyle brushStyle;
   QRect pen;     // the outline's outer edge
   QRect inside;  // what the brush fills
 };
+
+// Named in the test's listing by its name, not by its bytes.
+void PrintTo(const RectangleCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CanvasRectangle : public ::testing::TestWithParam<RectangleCase> {};
 
@@ -437,21 +445,24 @@ INSTANTIATE_TEST_SUITE_P(
     PenAndBrush, CanvasRectangle,
     ::testing::Values(
         // One pixel: the outline on Left..Right-1, Top..Bottom-1.
-        RectangleCase{1, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
+        RectangleCase{"Pen1Filled", 1, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
                       QRect(QPoint(3, 3), QPoint(11, 9)), QRect(QPoint(4, 4), QPoint(10, 8))},
-        RectangleCase{1, forms::TPenStyle::psSolid, forms::TBrushStyle::bsClear,
+        RectangleCase{"Pen1Hollow", 1, forms::TPenStyle::psSolid, forms::TBrushStyle::bsClear,
                       QRect(QPoint(3, 3), QPoint(11, 9)), QRect(QPoint(4, 4), QPoint(10, 8))},
         // Three pixels, centred on the edge lines: one outside, one on, one inside.
-        RectangleCase{3, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
+        RectangleCase{"Pen3Filled", 3, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
                       QRect(QPoint(2, 2), QPoint(12, 10)), QRect(QPoint(5, 5), QPoint(9, 7))},
-        RectangleCase{3, forms::TPenStyle::psSolid, forms::TBrushStyle::bsClear,
+        RectangleCase{"Pen3Hollow", 3, forms::TPenStyle::psSolid, forms::TBrushStyle::bsClear,
                       QRect(QPoint(2, 2), QPoint(12, 10)), QRect(QPoint(5, 5), QPoint(9, 7))},
         // A pen deeper than half the rectangle leaves no inside.
-        RectangleCase{7, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
+        RectangleCase{"Pen7FillsAll", 7, forms::TPenStyle::psSolid, forms::TBrushStyle::bsSolid,
                       QRect(QPoint(0, 0), QPoint(14, 12)), QRect()},
         // Without a pen the brush fills the whole rectangle, Right and Bottom excluded.
-        RectangleCase{1, forms::TPenStyle::psClear, forms::TBrushStyle::bsSolid, QRect(),
-                      QRect(QPoint(3, 3), QPoint(11, 9))}));
+        RectangleCase{"NoPenFilled", 1, forms::TPenStyle::psClear, forms::TBrushStyle::bsSolid,
+                      QRect(), QRect(QPoint(3, 3), QPoint(11, 9))}),
+    [](const ::testing::TestParamInfo<RectangleCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(RenderTest, ChildrenAddedToAShownFormGetTheirWindowsAndGoWithTheirControls) {
   TTestForm* form = ShowForm(kEveryControl);

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
+#include <map>
+#include <string>
 
 #include "platform/qt/services.h"
 #include "platform/win/messages.h"
@@ -145,6 +149,21 @@ TEST_F(ServicesTest, SetWindowPosPutsTheWindowInAndOutOfTheTopmostBandAndMovesIt
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(window->isVisible());
 
+  // The band changes on the window that is there: the same window, still the active one.
+  QWindow* native = window->windowHandle();
+  const WId id = window->winId();
+  window->activateWindow();
+  Settle();
+  ASSERT_TRUE(window->isActiveWindow());
+  for (win::HWND band : {win::HWND_TOPMOST, win::HWND_NOTOPMOST}) {
+    ASSERT_TRUE(win::SetWindowPos(hwnd, band, 0, 0, 0, 0, kBandOnly));
+    Settle();
+    EXPECT_EQ(window->windowHandle(), native);
+    EXPECT_EQ(window->winId(), id);
+    EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), band == win::HWND_TOPMOST);
+    EXPECT_TRUE(window->isActiveWindow());
+  }
+
   ASSERT_TRUE(win::SetWindowPos(hwnd, 0, 40, 50, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER));
   Settle();
   EXPECT_EQ(form->Left(), 40);
@@ -182,6 +201,88 @@ TEST_F(ServicesTest, AWindowsFrameKeepsTheSizeItsFormAllows) {
   Settle();
   EXPECT_EQ(form->ClientWidth(), 400);
   EXPECT_EQ(form->ClientHeight(), 300);
+}
+
+// A sizeable window whose limits hold it at one size (the control window's) is made at that
+// size, whatever its description says, so that the window manager sees equal least and most
+// sizes and offers no Size or Maximize; the system menu greys Size too.
+TEST_F(ServicesTest, AWindowHeldAtOneSizeIsMadeAtItAndCannotBeSized) {
+  auto* form = new TTestForm(forms::Application, kSizeable);
+  const forms::TPoint frame = form->FrameSize();
+  form->lockedSize = win::SIZE{300 + frame.X, 199 + frame.Y};
+  form->Show();
+  Settle();
+  QWidget* window = WidgetOf(form);
+  EXPECT_EQ(window->minimumSize(), QSize(300, 199));
+  EXPECT_EQ(window->maximumSize(), QSize(300, 199));
+  EXPECT_EQ(window->size(), QSize(300, 199));
+  EXPECT_EQ(form->ClientHeight(), 199);
+
+  auto offered = [&] {
+    std::map<std::string, bool> enabled;
+    QTest::keyClick(KeyTarget(window), Qt::Key_Space, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return enabled;
+    for (QAction* action : popup->actions()) {
+      if (!action->isSeparator()) enabled[action->text().toStdString()] = action->isEnabled();
+    }
+    popup->close();
+    Settle();
+    return enabled;
+  };
+  std::map<std::string, bool> items = offered();
+  EXPECT_TRUE(items["&Move"]);
+  EXPECT_FALSE(items["&Size"]);
+
+  form->lockedSize.reset();
+  form->SetBounds(form->Left(), form->Top(), form->Width(), form->Height() + 1);
+  Settle();
+  items = offered();
+  EXPECT_TRUE(items["&Move"]);
+  EXPECT_TRUE(items["&Size"]);
+}
+
+// The icon's menu (right button) runs the program's entries; without a notification area it is
+// the stand-in window's.
+TEST_F(ServicesTest, TheIconsMenuOffersTheProgramsEntries) {
+  const win::HWND hwnd =
+      win::CreateWindowHandle([](win::UINT, win::WPARAM, win::LPARAM) { return win::LRESULT{0}; });
+  win::NOTIFYICONDATA data;
+  data.cbSize = win::NOTIFYICONDATA_V1_SIZE;
+  data.hWnd = hwnd;
+  data.uFlags = win::NIF_TIP;
+  ASSERT_TRUE(win::Shell_NotifyIcon(win::NIM_ADD, &data));
+  std::vector<std::string> chosen;
+  platform().Tray()->SetMenu(
+      {{"&Open", [&] { chosen.push_back("Open"); }}, {"&Quit", [&] { chosen.push_back("Quit"); }}});
+  QWidget* standIn = platform().Tray()->StandInWindow(hwnd, 0);
+  ASSERT_NE(standIn, nullptr);
+  for (const char* item : {"&Quit", "&Open"}) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            standIn->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(standIn, &event);
+    Settle();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup, platform().Tray()->Menu());
+    std::vector<std::string> texts;
+    QAction* wanted = nullptr;
+    for (QAction* action : popup->actions()) {
+      texts.push_back(action->text().toStdString());
+      if (action->text() == item) wanted = action;
+    }
+    EXPECT_THAT(texts, ElementsAre("&Open", "&Quit"));
+    ASSERT_NE(wanted, nullptr);
+    wanted->trigger();
+    popup->close();
+    Settle();
+  }
+  EXPECT_THAT(chosen, ElementsAre("Quit", "Open"));
+
+  platform().Tray()->SetMenu({});
+  EXPECT_EQ(platform().Tray()->Menu(), nullptr);
+  ASSERT_TRUE(win::Shell_NotifyIcon(win::NIM_DELETE, &data));
+  win::DestroyWindowHandle(hwnd);
 }
 
 TEST_F(ServicesTest, ActivatingAWindowActivatesItsForm) {

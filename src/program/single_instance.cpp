@@ -1,0 +1,158 @@
+#include "program/single_instance.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <system_error>
+
+#include "platform/win/messages.h"
+
+namespace program {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kShowSignal = SIGUSR1;
+constexpr win::UINT kShowRequest = win::WM_USER;
+
+std::string ErrnoText(int error) {
+  return std::system_category().message(error);
+}
+
+sigset_t ShowSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, kShowSignal);
+  return set;
+}
+
+}  // namespace
+
+fs::path LockFileIn(const fs::path& directory) {
+  return directory / "orvano-manager.lock";
+}
+
+InstanceLock::InstanceLock(const fs::path& directory) : file_(LockFileIn(directory)) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec) {
+    error_ = "cannot create the directory " + directory.string() + ": " + ec.message();
+    return;
+  }
+  fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    error_ = "cannot open " + file_.string() + ": " + ErrnoText(errno);
+    return;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+      outcome_ = ClaimOutcome::OtherCopyRuns;
+    } else {
+      error_ = "cannot lock " + file_.string() + ": " + ErrnoText(error);
+    }
+    return;
+  }
+  // The file's content only names the holder; a copy that died left its number behind, which
+  // is replaced here.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd_, 0) != 0 ||
+      ::pwrite(fd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    // The lock holds all the same; a later start only cannot reach this copy.
+    error_ = "cannot write " + file_.string() + ": " + ErrnoText(errno);
+  }
+  outcome_ = ClaimOutcome::First;
+}
+
+InstanceLock::~InstanceLock() {
+  // Closing lets the lock go; the file stays, so that the next start's lock is on the same
+  // file as any start running beside it.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+pid_t InstanceLock::Holder() const {
+  if (fd_ < 0) return 0;
+  char text[32] = {};
+  const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\n' || value <= 0) return 0;
+  return static_cast<pid_t>(value);
+}
+
+StartDecision ClaimOrHandOver(const fs::path& directory, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  StartDecision decision;
+  for (;;) {
+    auto lock = std::make_unique<InstanceLock>(directory);
+    decision.outcome = lock->Outcome();
+    switch (lock->Outcome()) {
+      case ClaimOutcome::First:
+        if (!lock->Error().empty()) decision.message = lock->Error();
+        decision.lock = std::move(lock);
+        return decision;
+      case ClaimOutcome::Unguarded:
+        decision.message = lock->Error() + "; running without a guard against a second copy";
+        return decision;
+      case ClaimOutcome::OtherCopyRuns:
+        if (const pid_t holder = lock->Holder(); holder > 0 && SendShowRequest(holder)) {
+          return decision;
+        }
+        break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      // Held, but by nobody who answers: the copy is stuck, and a second one would write over
+      // its settings. This start gives way.
+      decision.message = "another copy holds " + LockFileIn(directory).string() +
+                         " but cannot be reached; this one ends";
+      return decision;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void BlockShowRequests() {
+  const sigset_t set = ShowSignalSet();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+bool SendShowRequest(pid_t holder) {
+  return holder > 0 && ::kill(holder, kShowSignal) == 0;
+}
+
+ShowRequestWatcher::ShowRequestWatcher(std::function<void()> show) : show_(std::move(show)) {
+  window_ = win::CreateWindowHandle([this](win::UINT message, win::WPARAM, win::LPARAM) {
+    if (message == kShowRequest && show_) show_();
+    return win::LRESULT{0};
+  });
+  thread_ = std::thread([this] { Watch(); });
+}
+
+ShowRequestWatcher::~ShowRequestWatcher() {
+  stopping_.store(true);
+  // Aimed at the watcher alone: its sigwait takes it and sees that it is to stop.
+  ::pthread_kill(thread_.native_handle(), kShowSignal);
+  thread_.join();
+  win::DestroyWindowHandle(window_);
+}
+
+void ShowRequestWatcher::Watch() {
+  const sigset_t set = ShowSignalSet();
+  // Blocked here in any case, so that sigwait takes it even when the program forgot to.
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  for (;;) {
+    int signal = 0;
+    if (::sigwait(&set, &signal) != 0) continue;
+    if (stopping_.load()) return;
+    win::PostMessage(window_, kShowRequest, 0, 0);
+  }
+}
+
+}  // namespace program
