@@ -37,8 +37,9 @@ void ShowControlWindow() {
   tray->SendMouseMessage(icon.hWnd, icon.uID, win::WM_LBUTTONUP);
 }
 
-// Notes whether the icon was ever shown: a start that never showed it ended on an error (the
-// driver's, no card, or no notification area), which the exit status tells.
+// Notes whether the icon was ever shown: a start that never showed it, unless the session ended
+// it, ended on an error (the driver's, no card, or no notification area), which the exit status
+// tells.
 class IconWatch : public win::TrayListener {
  public:
   explicit IconWatch(std::shared_ptr<win::TrayModel> tray) : tray_(std::move(tray)) {
@@ -98,7 +99,9 @@ int Run(int argc, char** argv) {
   }
 
   int exitCode = app::ProgramMain();
-  if (exitCode == program::kExitOk && !iconWatch.Shown()) exitCode = program::kExitFailure;
+  // A start ended by the session (a signal) before the icon showed is no failure.
+  if (exitCode == program::kExitOk && !iconWatch.Shown() && !win::SessionHasEnded())
+    exitCode = program::kExitFailure;
 
   if (qtui::QtTray* tray = platform.Tray()) tray->SetMenu({});
   quit.reset();

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 #include "platform/win/messages.h"
@@ -35,17 +38,24 @@ sigset_t ShowSignalSet() {
 }  // namespace
 
 fs::path LockFileIn(const fs::path& directory) {
-  return directory / "orvano-manager.lock";
+  // Keyed to the configuration directory, but kept where the session keeps its runtime files:
+  // a configuration directory that cannot be written neither loses the guard nor collects lock
+  // files, and other programs' tools that read it find only what they expect there.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const fs::path base =
+      runtime && runtime[0] == '/' ? fs::path(runtime) : fs::temp_directory_path();
+  std::error_code ec;
+  const fs::path key = fs::weakly_canonical(directory, ec);
+  char name[96];
+  std::snprintf(name, sizeof name, "orvano-manager-%u-%016zx.lock",
+                static_cast<unsigned>(::getuid()),
+                std::hash<std::string>{}((ec ? directory : key).string()));
+  return base / name;
 }
 
 InstanceLock::InstanceLock(const fs::path& directory) : file_(LockFileIn(directory)) {
-  std::error_code ec;
-  fs::create_directories(directory, ec);
-  if (ec) {
-    error_ = "cannot create the directory " + directory.string() + ": " + ec.message();
-    return;
-  }
-  fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Not followed through a link: in a shared temporary directory another user could plant one.
+  fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) {
     error_ = "cannot open " + file_.string() + ": " + ErrnoText(errno);
     return;

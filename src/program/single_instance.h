@@ -48,7 +48,9 @@ class InstanceLock {
   std::string error_;
 };
 
-// The lock file in a configuration directory.
+// The lock file of the copy that writes a configuration directory: in the session's runtime
+// directory ($XDG_RUNTIME_DIR, else the temporary directory), named after the user and the
+// directory.
 std::filesystem::path LockFileIn(const std::filesystem::path& directory);
 
 // What a start does: become the one copy, or hand over to the running one. A copy that is

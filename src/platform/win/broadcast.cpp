@@ -214,6 +214,17 @@ void BroadcastDeviceRemoveComplete(DWORD devnode) {
   BroadcastDeviceChange(DBT_DEVICEREMOVECOMPLETE, EncodeDevBroadcastDevnode(record));
 }
 
+namespace {
+std::atomic<bool>& SessionEndedFlag() {
+  static std::atomic<bool> ended{false};
+  return ended;
+}
+}  // namespace
+
+bool SessionHasEnded() {
+  return SessionEndedFlag().load();
+}
+
 bool EndSession(LPARAM reason) {
   std::vector<HWND> asked;
   bool ends = true;
@@ -237,6 +248,7 @@ bool EndSession(LPARAM reason) {
     }
   }
   if (ends) {
+    SessionEndedFlag().store(true);
     std::function<void()> ended;
     {
       std::lock_guard lock(TheSessionEnd().mutex);

@@ -105,6 +105,8 @@ void BroadcastDeviceRemoveComplete(DWORD devnode);
 // same for the program. Then the first exception a window's handling raised is raised again, for
 // the caller to report.
 bool EndSession(LPARAM reason = 0);
+// Whether a session end has gone through (EndSession answered that the session ends).
+bool SessionHasEnded();
 
 // What ends the program at the end of the session (the application object installs it); runs on
 // the thread that called EndSession, the user-interface thread for the termination signals. An
