@@ -42,6 +42,20 @@ constexpr const char* kLatencyScaleLabels[] = {"lb1ms",  "lb10ms", "lb20ms", "lb
 
 constexpr int kDeviceItems = 5;  // "No Device Available" and the card's four playback pairs
 
+// The list's selected item when it is one of the first `limit` items, else the first item.
+int SelectedItem(const forms::TComboBox* list, int limit) {
+  const int item = list->ItemIndex();
+  return item >= 0 && item < std::min(list->Items.Count(), limit) ? item : 0;
+}
+
+// Calls `f` with every check box directly inside `panel`, in creation order.
+template <class F>
+void ForEachCheckBox(const forms::TWinControl* panel, F&& f) {
+  for (int i = 0; i < panel->ControlCount(); ++i) {
+    if (auto* box = dynamic_cast<forms::TCheckBox*>(panel->Controls(i))) f(box);
+  }
+}
+
 }  // namespace
 
 TdlgCfg::TdlgCfg(forms::TComponent* owner, DriverConfigRecord* config, std::uint8_t cardIndex,
@@ -108,6 +122,15 @@ void TdlgCfg::Publish(forms::Publisher& p) {
   p.Field("tckKerning", tckKerning);
   p.Field("tckPreload", tckPreload);
   p.Field("chkNoMsgRate", chkNoMsgRate);
+  p.Field("chkOptStream", chkOptStream);
+  p.Field("chkFiltersON", chkFiltersON);
+  p.Field("grpCommands", grpCommands);
+  p.Field("grpSysData", grpSysData);
+  p.Field("pnCmdView", pnCmdView);
+  p.Field("pnChnView", pnChnView);
+  p.Field("pnMatrixView", pnMatrixView);
+  p.Field("pnChnLabels", pnChnLabels);
+  p.Field("pnSysData", pnSysData);
   p.Handler("FormShow", &TdlgCfg::FormShow);
   p.Handler("FormClose", &TdlgCfg::FormClose);
   p.Handler("btnOkClick", &TdlgCfg::btnOkClick);
@@ -133,6 +156,18 @@ void TdlgCfg::Publish(forms::Publisher& p) {
   p.Handler("boxDevicesChange", &TdlgCfg::boxDevicesChange);
   p.Handler("tckKerningChange", &TdlgCfg::tckKerningChange);
   p.Handler("tckPreloadChange", &TdlgCfg::tckPreloadChange);
+  p.Handler("lstDeviceChange", &TdlgCfg::lstDeviceChange);
+  p.Handler("chkOptStreamClick", &TdlgCfg::chkOptStreamClick);
+  p.Handler("chkFiltersONClick", &TdlgCfg::chkFiltersONClick);
+  p.Handler("chkSysDataClick", &TdlgCfg::chkSysDataClick);
+  p.Handler("lstCommandChange", &TdlgCfg::lstCommandChange);
+  p.Handler("chkChnClick", &TdlgCfg::chkChnClick);
+  p.Handler("btnSetAllClick", &TdlgCfg::btnSetAllClick);
+  p.Handler("btnClearAllClick", &TdlgCfg::btnClearAllClick);
+  p.Handler("lstChannelChange", &TdlgCfg::lstChannelChange);
+  p.Handler("chkCmdClick", &TdlgCfg::chkCmdClick);
+  p.Handler("chkMatrixClick", &TdlgCfg::chkMatrixClick);
+  p.Handler("pgFilterViewChange", &TdlgCfg::pgFilterViewChange);
 }
 
 bool TdlgCfg::Modified() const {
@@ -158,6 +193,7 @@ void TdlgCfg::FormShow(forms::TObject*) {
     if (list->ItemIndex() < 0) list->SetItemIndex(0);
   }
   SelectRestrictedDevice();
+  lstDeviceChange(lstDevice);
 }
 
 void TdlgCfg::FormClose(forms::TObject*, forms::TCloseAction& Action) {
@@ -571,6 +607,140 @@ void TdlgCfg::SendOnTheFly() {
   block.SetKerning(tckKerning->Position());
   block.SetPreload(tckPreload->Position());
   SetConfigOnTheFly(driver::DriverCallEnabled, block);
+}
+
+// ================================================================ the page "Midi"
+//
+// Every box writes its bit into the working copy at once; a view is loaded from the bits when it
+// is chosen, when its own list changes and, all three at once, when the port changes. Loading
+// ticks boxes by code, which runs their handlers; since the selections are already the new ones,
+// each writes back the bit it was just given.
+
+int TdlgCfg::SelectedPort() const {
+  return SelectedItem(lstDevice, kMidiPortCount);
+}
+
+int TdlgCfg::SelectedCommand() const {
+  return SelectedItem(lstCommand, kCmdFilterWords);
+}
+
+int TdlgCfg::SelectedChannel() const {
+  return SelectedItem(lstChannel, kMidiChannels);
+}
+
+void TdlgCfg::lstDeviceChange(forms::TObject*) {
+  const int port = SelectedPort();
+  if (IsMidiOutPort(port)) {
+    chkOptStream->SetEnabled(true);
+    chkOptStream->SetChecked(Port().OptStream());
+  } else {
+    // Only the Out ports optimize their stream: shown off, and a tick left from an Out port is
+    // taken back in this port's field by the box's handler.
+    chkOptStream->SetChecked(false);
+    chkOptStream->SetEnabled(false);
+  }
+  chkFiltersON->SetChecked(Port().FiltersOn());
+  ForEachCheckBox(pnSysData, [this](forms::TCheckBox* box) {
+    box->SetChecked(Port().SysDataFilterOn(box->Tag()));
+  });
+  // All three views, whichever shows.
+  lstCommandChange(lstCommand);
+  lstChannelChange(lstChannel);
+  ShowMatrixView();
+}
+
+void TdlgCfg::chkOptStreamClick(forms::TObject*) {
+  EnableApply();
+  Port().SetOptStream(chkOptStream->Checked());
+}
+
+void TdlgCfg::chkFiltersONClick(forms::TObject*) {
+  EnableApply();
+  Port().SetFiltersOn(chkFiltersON->Checked());
+  EnableFilterControls(grpCommands);
+  EnableFilterControls(grpSysData);
+}
+
+void TdlgCfg::EnableFilterControls(forms::TWinControl* group) {
+  // Disabled, the boxes still show the port's bits: switching the filters off keeps them.
+  const bool on = chkFiltersON->Checked();
+  for (int i = 0; i < group->ControlCount(); ++i) {
+    forms::TControl* control = group->Controls(i);
+    control->SetEnabled(on);
+    if (auto* inner = dynamic_cast<forms::TWinControl*>(control)) EnableFilterControls(inner);
+  }
+}
+
+void TdlgCfg::chkSysDataClick(forms::TObject* Sender) {
+  EnableApply();
+  // One bit alone: the bits without a box keep the driver's values.
+  if (auto* box = dynamic_cast<forms::TCheckBox*>(Sender))
+    Port().SetSysDataFilterOn(box->Tag(), box->Checked());
+}
+
+void TdlgCfg::lstCommandChange(forms::TObject*) {
+  const int word = CmdFilterWordOfPosition(SelectedCommand());
+  ForEachCheckBox(pnCmdView, [this, word](forms::TCheckBox* box) {
+    box->SetChecked(Port().CmdFilterOn(word, box->Tag()));
+  });
+}
+
+void TdlgCfg::chkChnClick(forms::TObject* Sender) {
+  EnableApply();
+  if (auto* box = dynamic_cast<forms::TCheckBox*>(Sender))
+    Port().SetCmdFilterOn(CmdFilterWordOfPosition(SelectedCommand()), box->Tag(), box->Checked());
+}
+
+void TdlgCfg::btnSetAllClick(forms::TObject*) {
+  // Each box that changes writes its own bit.
+  ForEachCheckBox(pnCmdView, [](forms::TCheckBox* box) { box->SetChecked(true); });
+}
+
+void TdlgCfg::btnClearAllClick(forms::TObject*) {
+  ForEachCheckBox(pnCmdView, [](forms::TCheckBox* box) { box->SetChecked(false); });
+}
+
+void TdlgCfg::lstChannelChange(forms::TObject*) {
+  const int channel = SelectedChannel();
+  ForEachCheckBox(pnChnView, [this, channel](forms::TCheckBox* box) {
+    box->SetChecked(Port().CmdFilterOn(CmdFilterWordOfPosition(box->Tag()), channel));
+  });
+}
+
+void TdlgCfg::chkCmdClick(forms::TObject* Sender) {
+  EnableApply();
+  if (auto* box = dynamic_cast<forms::TCheckBox*>(Sender))
+    Port().SetCmdFilterOn(CmdFilterWordOfPosition(box->Tag()), SelectedChannel(), box->Checked());
+}
+
+void TdlgCfg::ShowMatrixView() {
+  // A row panel's tag is its command position, a box's tag its channel.
+  for (int i = 0; i < pnMatrixView->ControlCount(); ++i) {
+    auto* row = dynamic_cast<forms::TWinControl*>(pnMatrixView->Controls(i));
+    if (!row || row == pnChnLabels) continue;
+    const int word = CmdFilterWordOfPosition(row->Tag());
+    ForEachCheckBox(row, [this, word](forms::TCheckBox* box) {
+      box->SetChecked(Port().CmdFilterOn(word, box->Tag()));
+    });
+  }
+}
+
+void TdlgCfg::chkMatrixClick(forms::TObject* Sender) {
+  EnableApply();
+  auto* box = dynamic_cast<forms::TCheckBox*>(Sender);
+  if (!box || !box->Parent()) return;
+  Port().SetCmdFilterOn(CmdFilterWordOfPosition(box->Parent()->Tag()), box->Tag(), box->Checked());
+}
+
+void TdlgCfg::pgFilterViewChange(forms::TObject*) {
+  const forms::TTabSheet* page = pgFilterView->ActivePage();
+  if (page == tabCmdView) {
+    lstCommandChange(lstCommand);
+  } else if (page == tabChnView) {
+    lstChannelChange(lstChannel);
+  } else if (page == tabMatrixView) {
+    ShowMatrixView();
+  }
 }
 
 }  // namespace settings

@@ -511,6 +511,31 @@ object dlgCfg: TdlgCfg
             'Orvix-M Midi In 1'
             'Orvix-M Midi In 2')
           TabOrder = 0
+          OnChange = lstDeviceChange
+        end
+        object chkOptStream: TExtCheckBox
+          Left = 232
+          Top = 20
+          Width = 175
+          Height = 17
+          Caption = 'Midi St&ream Optimierung aktiv'
+          TabOrder = 1
+          OnClick = chkOptStreamClick
+          CaptionEnglish = 'Midi St&ream Optimizing active'
+          CaptionGerman = 'Midi St&ream Optimierung aktiv'
+        end
+        object chkFiltersON: TExtCheckBox
+          Left = 12
+          Top = 52
+          Width = 140
+          Height = 17
+          Caption = 'Filter akti&v'
+          Checked = True
+          State = cbChecked
+          TabOrder = 2
+          OnClick = chkFiltersONClick
+          CaptionEnglish = 'Filters acti&ve'
+          CaptionGerman = 'Filter akti&v'
         end
         object grpCommands: TExtGroupBox
           Left = 8
@@ -518,7 +543,7 @@ object dlgCfg: TdlgCfg
           Width = 397
           Height = 250
           Caption = ' Befehlsfilter '
-          TabOrder = 1
+          TabOrder = 3
           CaptionEnglish = ' Command Filters '
           CaptionGerman = ' Befehlsfilter '
           object pgFilterView: TPageControl
@@ -528,7 +553,9 @@ object dlgCfg: TdlgCfg
             Width = 381
             Height = 224
             ActivePage = tabCmdView
+            Style = tsFlatButtons
             TabOrder = 0
+            OnChange = pgFilterViewChange
             object tabCmdView: TTabSheet
               Caption = 'View by Command'
               object pnCmdView: TPanel
@@ -556,6 +583,230 @@ object dlgCfg: TdlgCfg
                     'Program Change'
                     'Pitch Wheel Control')
                   TabOrder = 0
+                  OnChange = lstCommandChange
+                end
+                object chkChn1: TExtCheckBox
+                  Tag = 0
+                  Left = 8
+                  Top = 44
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 1'
+                  TabOrder = 1
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 1'
+                  CaptionGerman = 'Kan. 1'
+                end
+                object chkChn2: TExtCheckBox
+                  Tag = 1
+                  Left = 8
+                  Top = 66
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 2'
+                  TabOrder = 2
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 2'
+                  CaptionGerman = 'Kan. 2'
+                end
+                object chkChn3: TExtCheckBox
+                  Tag = 2
+                  Left = 8
+                  Top = 88
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 3'
+                  TabOrder = 3
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 3'
+                  CaptionGerman = 'Kan. 3'
+                end
+                object chkChn4: TExtCheckBox
+                  Tag = 3
+                  Left = 8
+                  Top = 110
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 4'
+                  TabOrder = 4
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 4'
+                  CaptionGerman = 'Kan. 4'
+                end
+                object chkChn5: TExtCheckBox
+                  Tag = 4
+                  Left = 98
+                  Top = 44
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 5'
+                  TabOrder = 5
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 5'
+                  CaptionGerman = 'Kan. 5'
+                end
+                object chkChn6: TExtCheckBox
+                  Tag = 5
+                  Left = 98
+                  Top = 66
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 6'
+                  TabOrder = 6
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 6'
+                  CaptionGerman = 'Kan. 6'
+                end
+                object chkChn7: TExtCheckBox
+                  Tag = 6
+                  Left = 98
+                  Top = 88
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 7'
+                  TabOrder = 7
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 7'
+                  CaptionGerman = 'Kan. 7'
+                end
+                object chkChn8: TExtCheckBox
+                  Tag = 7
+                  Left = 98
+                  Top = 110
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 8'
+                  TabOrder = 8
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 8'
+                  CaptionGerman = 'Kan. 8'
+                end
+                object chkChn9: TExtCheckBox
+                  Tag = 8
+                  Left = 188
+                  Top = 44
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 9'
+                  TabOrder = 9
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 9'
+                  CaptionGerman = 'Kan. 9'
+                end
+                object chkChn10: TExtCheckBox
+                  Tag = 9
+                  Left = 188
+                  Top = 66
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 10'
+                  TabOrder = 10
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 10'
+                  CaptionGerman = 'Kan. 10'
+                end
+                object chkChn11: TExtCheckBox
+                  Tag = 10
+                  Left = 188
+                  Top = 88
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 11'
+                  TabOrder = 11
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 11'
+                  CaptionGerman = 'Kan. 11'
+                end
+                object chkChn12: TExtCheckBox
+                  Tag = 11
+                  Left = 188
+                  Top = 110
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 12'
+                  TabOrder = 12
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 12'
+                  CaptionGerman = 'Kan. 12'
+                end
+                object chkChn13: TExtCheckBox
+                  Tag = 12
+                  Left = 278
+                  Top = 44
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 13'
+                  TabOrder = 13
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 13'
+                  CaptionGerman = 'Kan. 13'
+                end
+                object chkChn14: TExtCheckBox
+                  Tag = 13
+                  Left = 278
+                  Top = 66
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 14'
+                  TabOrder = 14
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 14'
+                  CaptionGerman = 'Kan. 14'
+                end
+                object chkChn15: TExtCheckBox
+                  Tag = 14
+                  Left = 278
+                  Top = 88
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 15'
+                  TabOrder = 15
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 15'
+                  CaptionGerman = 'Kan. 15'
+                end
+                object chkChn16: TExtCheckBox
+                  Tag = 15
+                  Left = 278
+                  Top = 110
+                  Width = 80
+                  Height = 17
+                  Caption = 'Kan. 16'
+                  TabOrder = 16
+                  OnClick = chkChnClick
+                  CaptionEnglish = 'Chn. 16'
+                  CaptionGerman = 'Kan. 16'
+                end
+                object lbAllChannels: TExtLabel
+                  Left = 8
+                  Top = 160
+                  Width = 250
+                  Height = 13
+                  Caption = 'Schalte Filter f'#252'r diesen Befehl f'#252'r alle Kan'#228'le'
+                  CaptionEnglish = 'Switch Filter for this Command for all Channels'
+                  CaptionGerman = 'Schalte Filter f'#252'r diesen Befehl f'#252'r alle Kan'#228'le'
+                end
+                object btnSetAll: TExtButton
+                  Left = 264
+                  Top = 154
+                  Width = 48
+                  Height = 25
+                  Caption = 'An'
+                  TabOrder = 17
+                  OnClick = btnSetAllClick
+                  CaptionEnglish = 'On'
+                  CaptionGerman = 'An'
+                end
+                object btnClearAll: TExtButton
+                  Left = 318
+                  Top = 154
+                  Width = 48
+                  Height = 25
+                  Caption = 'Aus'
+                  TabOrder = 18
+                  OnClick = btnClearAllClick
+                  CaptionEnglish = 'Off'
+                  CaptionGerman = 'Aus'
                 end
               end
             end
@@ -595,6 +846,77 @@ object dlgCfg: TdlgCfg
                     'Kanal 15'
                     'Kanal 16')
                   TabOrder = 0
+                  OnChange = lstChannelChange
+                end
+                object chkCmdNoteOn: TCheckBox
+                  Tag = 0
+                  Left = 8
+                  Top = 44
+                  Width = 170
+                  Height = 17
+                  Caption = 'Note &on'
+                  TabOrder = 1
+                  OnClick = chkCmdClick
+                end
+                object chkCmdNoteOff: TCheckBox
+                  Tag = 1
+                  Left = 8
+                  Top = 66
+                  Width = 170
+                  Height = 17
+                  Caption = 'Note o&ff'
+                  TabOrder = 2
+                  OnClick = chkCmdClick
+                end
+                object chkCmdPolyAftertouch: TCheckBox
+                  Tag = 2
+                  Left = 8
+                  Top = 88
+                  Width = 170
+                  Height = 17
+                  Caption = 'Po&lyphonic Aftertouch'
+                  TabOrder = 3
+                  OnClick = chkCmdClick
+                end
+                object chkCmdChnAftertouch: TCheckBox
+                  Tag = 3
+                  Left = 8
+                  Top = 110
+                  Width = 170
+                  Height = 17
+                  Caption = 'Cha&nnel Aftertouch'
+                  TabOrder = 4
+                  OnClick = chkCmdClick
+                end
+                object chkCmdModeChange: TCheckBox
+                  Tag = 4
+                  Left = 192
+                  Top = 44
+                  Width = 170
+                  Height = 17
+                  Caption = 'Control/Mode c&hange'
+                  TabOrder = 5
+                  OnClick = chkCmdClick
+                end
+                object chkCmdProgramChange: TCheckBox
+                  Tag = 5
+                  Left = 192
+                  Top = 66
+                  Width = 170
+                  Height = 17
+                  Caption = 'Progra&m change'
+                  TabOrder = 6
+                  OnClick = chkCmdClick
+                end
+                object chkCmdPitchWheel: TCheckBox
+                  Tag = 6
+                  Left = 192
+                  Top = 88
+                  Width = 170
+                  Height = 17
+                  Caption = 'Pitch &Wheel Control'
+                  TabOrder = 7
+                  OnClick = chkCmdClick
                 end
               end
             end
@@ -608,6 +930,1236 @@ object dlgCfg: TdlgCfg
                 Align = alClient
                 BevelOuter = bvNone
                 TabOrder = 0
+                object pnChnLabels: TPanel
+                  Left = 0
+                  Top = 4
+                  Width = 373
+                  Height = 16
+                  BevelOuter = bvNone
+                  TabOrder = 0
+                  object lbChn1: TLabel
+                    Left = 116
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '1'
+                  end
+                  object lbChn2: TLabel
+                    Left = 131
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '2'
+                  end
+                  object lbChn3: TLabel
+                    Left = 146
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '3'
+                  end
+                  object lbChn4: TLabel
+                    Left = 161
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '4'
+                  end
+                  object lbChn5: TLabel
+                    Left = 176
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '5'
+                  end
+                  object lbChn6: TLabel
+                    Left = 191
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '6'
+                  end
+                  object lbChn7: TLabel
+                    Left = 206
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '7'
+                  end
+                  object lbChn8: TLabel
+                    Left = 221
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '8'
+                  end
+                  object lbChn9: TLabel
+                    Left = 236
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '9'
+                  end
+                  object lbChn10: TLabel
+                    Left = 251
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '10'
+                  end
+                  object lbChn11: TLabel
+                    Left = 266
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '11'
+                  end
+                  object lbChn12: TLabel
+                    Left = 281
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '12'
+                  end
+                  object lbChn13: TLabel
+                    Left = 296
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '13'
+                  end
+                  object lbChn14: TLabel
+                    Left = 311
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '14'
+                  end
+                  object lbChn15: TLabel
+                    Left = 326
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '15'
+                  end
+                  object lbChn16: TLabel
+                    Left = 341
+                    Top = 2
+                    Width = 15
+                    Height = 13
+                    Alignment = taCenter
+                    AutoSize = False
+                    Caption = '16'
+                  end
+                end
+                object pnMatrixRow0: TPanel
+                  Tag = 0
+                  Left = 0
+                  Top = 22
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Note on'
+                  TabOrder = 1
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
+                object pnMatrixRow1: TPanel
+                  Tag = 1
+                  Left = 0
+                  Top = 46
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Note off'
+                  TabOrder = 2
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
+                object pnMatrixRow2: TPanel
+                  Tag = 2
+                  Left = 0
+                  Top = 70
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Poly. Aftertouch'
+                  TabOrder = 3
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
+                object pnMatrixRow3: TPanel
+                  Tag = 3
+                  Left = 0
+                  Top = 94
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Chn. Aftertouch'
+                  TabOrder = 4
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
+                object pnMatrixRow4: TPanel
+                  Tag = 4
+                  Left = 0
+                  Top = 118
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Mode change'
+                  TabOrder = 5
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
+                object pnMatrixRow5: TPanel
+                  Tag = 5
+                  Left = 0
+                  Top = 142
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Program change'
+                  TabOrder = 6
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
+                object pnMatrixRow6: TPanel
+                  Tag = 6
+                  Left = 0
+                  Top = 166
+                  Width = 373
+                  Height = 22
+                  Alignment = taLeftJustify
+                  Caption = ' Pitch Weel Control'
+                  TabOrder = 7
+                  object TCheckBox
+                    Tag = 0
+                    Left = 116
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 0
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 1
+                    Left = 131
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 1
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 2
+                    Left = 146
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 2
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 3
+                    Left = 161
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 3
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 4
+                    Left = 176
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 4
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 5
+                    Left = 191
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 5
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 6
+                    Left = 206
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 6
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 7
+                    Left = 221
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 7
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 8
+                    Left = 236
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 8
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 9
+                    Left = 251
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 9
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 10
+                    Left = 266
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 10
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 11
+                    Left = 281
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 11
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 12
+                    Left = 296
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 12
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 13
+                    Left = 311
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 13
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 14
+                    Left = 326
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 14
+                    OnClick = chkMatrixClick
+                  end
+                  object TCheckBox
+                    Tag = 15
+                    Left = 341
+                    Top = 2
+                    Width = 14
+                    Height = 17
+                    TabOrder = 15
+                    OnClick = chkMatrixClick
+                  end
+                end
               end
             end
           end
@@ -618,7 +2170,7 @@ object dlgCfg: TdlgCfg
           Width = 397
           Height = 86
           Caption = ' System Daten Filter '
-          TabOrder = 2
+          TabOrder = 4
           CaptionEnglish = ' System Data Filters '
           CaptionGerman = ' System Daten Filter '
           object pnSysData: TPanel
@@ -629,6 +2181,116 @@ object dlgCfg: TdlgCfg
             Align = alClient
             BevelOuter = bvNone
             TabOrder = 0
+            object chkSysSysExclusive: TCheckBox
+              Tag = 0
+              Left = 8
+              Top = 1
+              Width = 126
+              Height = 17
+              Caption = 'System E&xclusive'
+              TabOrder = 0
+              OnClick = chkSysDataClick
+            end
+            object chkSysTimeCode: TCheckBox
+              Tag = 1
+              Left = 8
+              Top = 18
+              Width = 126
+              Height = 17
+              Caption = 'Midi &Time Code'
+              TabOrder = 1
+              OnClick = chkSysDataClick
+            end
+            object chkSysSongPosition: TCheckBox
+              Tag = 2
+              Left = 8
+              Top = 35
+              Width = 126
+              Height = 17
+              Caption = 'Son&g Position Pointer'
+              TabOrder = 2
+              OnClick = chkSysDataClick
+            end
+            object chkSysSongSelect: TCheckBox
+              Tag = 3
+              Left = 8
+              Top = 52
+              Width = 126
+              Height = 17
+              Caption = 'Song Sele&ct'
+              TabOrder = 3
+              OnClick = chkSysDataClick
+            end
+            object chkSysTuneRequest: TCheckBox
+              Tag = 6
+              Left = 138
+              Top = 1
+              Width = 126
+              Height = 17
+              Caption = 'Tune Re&quest'
+              TabOrder = 4
+              OnClick = chkSysDataClick
+            end
+            object chkSysTimeClock: TCheckBox
+              Tag = 7
+              Left = 138
+              Top = 18
+              Width = 126
+              Height = 17
+              Caption = 'Time Cloc&k'
+              TabOrder = 5
+              OnClick = chkSysDataClick
+            end
+            object chkSysStart: TCheckBox
+              Tag = 9
+              Left = 138
+              Top = 35
+              Width = 126
+              Height = 17
+              Caption = '&Start'
+              TabOrder = 6
+              OnClick = chkSysDataClick
+            end
+            object chkSysContinue: TCheckBox
+              Tag = 10
+              Left = 138
+              Top = 52
+              Width = 126
+              Height = 17
+              Caption = 'Cont&inue'
+              TabOrder = 7
+              OnClick = chkSysDataClick
+            end
+            object chkSysStop: TCheckBox
+              Tag = 11
+              Left = 268
+              Top = 1
+              Width = 126
+              Height = 17
+              Caption = 'Sto&p'
+              TabOrder = 8
+              OnClick = chkSysDataClick
+            end
+            object chkSysActiveSensing: TCheckBox
+              Tag = 13
+              Left = 268
+              Top = 18
+              Width = 126
+              Height = 17
+              Caption = '&Active Sensing'
+              TabOrder = 9
+              OnClick = chkSysDataClick
+            end
+            object chkSysSystemReset: TCheckBox
+              Tag = 14
+              Left = 268
+              Top = 35
+              Width = 126
+              Height = 17
+              Caption = 'S&ystem Reset'
+              TabOrder = 10
+              OnClick = chkSysDataClick
+            end
           end
         end
       end

@@ -1,7 +1,8 @@
 // The settings dialog: edits the driver configuration of one card on a working copy of its
 // slice, and writes it back into the shared record and to the driver on Apply or Ok. ">>" opens
 // the dialog of the next card on top of it, modally. The page "Audio" edits synchronisation,
-// warnings, DirectSound and GigaSampler; the page "Midi" holds the MIDI filters.
+// warnings, DirectSound and GigaSampler; the page "Midi" edits the MIDI filters of the card's four
+// ports, the channel messages in three views over the same bits.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "controls/Class_b.h"
 #include "platform/forms/comctrls.h"
+#include "platform/forms/extctrls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/stdctrls.h"
 #include "settings/DriverConfig.h"
@@ -60,6 +62,17 @@ class TdlgCfg : public forms::TForm {
   forms::TTrackBar* tckKerning = nullptr;
   forms::TTrackBar* tckPreload = nullptr;
   controls::TExtCheckBox* chkNoMsgRate = nullptr;
+  // The page "Midi". The filter boxes are found through their panels; each box's tag (and for
+  // the matrix its row panel's tag) says which bit it shows.
+  controls::TExtCheckBox* chkOptStream = nullptr;
+  controls::TExtCheckBox* chkFiltersON = nullptr;
+  controls::TExtGroupBox* grpCommands = nullptr;
+  controls::TExtGroupBox* grpSysData = nullptr;
+  forms::TPanel* pnCmdView = nullptr;
+  forms::TPanel* pnChnView = nullptr;
+  forms::TPanel* pnMatrixView = nullptr;
+  forms::TPanel* pnChnLabels = nullptr;
+  forms::TPanel* pnSysData = nullptr;
 
   // The frame.
   void FormShow(forms::TObject* Sender);
@@ -88,6 +101,19 @@ class TdlgCfg : public forms::TForm {
   void boxDevicesChange(forms::TObject* Sender);
   void tckKerningChange(forms::TObject* Sender);
   void tckPreloadChange(forms::TObject* Sender);
+  // The page "Midi".
+  void lstDeviceChange(forms::TObject* Sender);
+  void chkOptStreamClick(forms::TObject* Sender);
+  void chkFiltersONClick(forms::TObject* Sender);
+  void chkSysDataClick(forms::TObject* Sender);
+  void lstCommandChange(forms::TObject* Sender);
+  void chkChnClick(forms::TObject* Sender);
+  void btnSetAllClick(forms::TObject* Sender);
+  void btnClearAllClick(forms::TObject* Sender);
+  void lstChannelChange(forms::TObject* Sender);
+  void chkCmdClick(forms::TObject* Sender);
+  void chkMatrixClick(forms::TObject* Sender);
+  void pgFilterViewChange(forms::TObject* Sender);
 
   void Publish(forms::Publisher& p) override;
 
@@ -122,6 +148,17 @@ class TdlgCfg : public forms::TForm {
   void SelectRestrictedDevice();
   void SetDeviceItemTexts();
   void SendOnTheFly();
+  // The MIDI port, command position and channel that the lists select; a list without a valid
+  // selection counts as its first item, so no handler addresses past the ports or commands.
+  int SelectedPort() const;
+  int SelectedCommand() const;
+  int SelectedChannel() const;
+  // The selected port's block in the working copy.
+  MidiPortConfig Port() { return Cfg().MidiPort(SelectedPort()); }
+  void ShowMatrixView();
+  // Enables every control inside `group`, however deep, when chkFiltersON is ticked, and
+  // disables them otherwise; the group itself stays enabled.
+  void EnableFilterControls(forms::TWinControl* group);
   void PostClosedNotice();
   // Shows `window` modally; while it is open, it is this dialog's FModal.
   void ShowModally(forms::TForm* window);

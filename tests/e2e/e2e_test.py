@@ -596,6 +596,99 @@ class ProgramTest(unittest.TestCase):
                     self.assertLess(int(stored["Top"], 16), 768)
                     self.assertLess(int(stored["Left"], 16), 1024)
 
+    def settings_dialog(self):
+        window = wait_for(lambda: self.desktop.visible_windows("^Orvano Settings Card #1$"), 10)
+        self.assertTrue(window, "the settings dialog did not open")
+        return window[0]
+
+    def sim_record(self):
+        """The 880 bytes of the configuration record the simulated driver keeps, after its header."""
+        with open(os.path.join(self.home, "state", "orvano-sim", "driver-config.bin"), "rb") as f:
+            return f.read()[16:]
+
+    def ticked(self, window, box):
+        """Whether the check box at `box` (its client position) shows a tick: black inside its white square."""
+        return b"\x00\x00\x00" in self.colours(self.picture(window, box[0] + 3, box[1] + 5, 7, 7))
+
+    def stored_view(self):
+        """The dialog's stored page, port, command, channel and filter view, as numbers."""
+        section = self.registry().split("[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano Settings Card #1]")
+        self.assertEqual(len(section), 2, "the dialog stored no state")
+        values = dict(re.findall(r'^"(\w+)"=dword:([0-9a-f]{8})$', section[1].split("\n\n")[0], re.M))
+        return {name: int(values[name], 16) for name in ("pgMain", "pgFilterView", "lstDevice", "lstCommand", "lstChannel")}
+
+    def test_settings_dialog_switches_a_filter_in_the_matrix_and_keeps_its_view(self):
+        program = self.start(ORVANO_SIM_CARDS="1")
+        try:
+            cx, cy, _, _ = self.open_control_window()
+            settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
+            self.desktop.click(*settings_box)
+            dialog = self.settings_dialog()
+            before = self.sim_record()
+            self.assertEqual(len(before), 880)
+            x, y, _, _ = self.desktop.geometry(dialog)
+
+            def choose(list_x, list_y, item):
+                """Opens a drop-down list and takes its item `item` (counted from the first) by keys."""
+                self.desktop.click(x + list_x, y + list_y)
+                time.sleep(0.4)
+                self.desktop.run("xdotool", "key", "Home", *(["Down"] * item), "Return")
+                time.sleep(0.4)
+
+            # The page "Midi" (its tab after "Audio"), the port "Orvix-M Midi In 1", whose filters
+            # the driver delivers switched on; the command "Program Change", then Channel 10.
+            self.desktop.click(x + 65, y + 18)
+            time.sleep(0.3)
+            choose(82 + 80, 54 + 10, 2)
+            choose(46 + 90, 162 + 10, 5)
+            self.desktop.click(x + 185, y + 141)  # "View by Channel"
+            time.sleep(0.3)
+            choose(46 + 60, 162 + 10, 9)
+            # "View by Matrix", then the box of row " Program change", column 10: the matrix panel
+            # lies at (38, 154); row 5 at 22 + 5 * 24, its box 10 at 116 + 9 * 15.
+            self.desktop.click(x + 275, y + 141)
+            time.sleep(0.3)
+            box = (38 + 116 + 9 * 15, 154 + 22 + 5 * 24 + 2)
+            self.desktop.click(x + box[0] + 6, y + box[1] + 8)
+            time.sleep(0.3)
+            self.assertTrue(self.ticked(dialog, box), "the box shows its tick")
+            self.assertFalse(self.ticked(dialog, (box[0] - 15, box[1])), "the box beside it does not")
+            self.desktop.click(x + 366 + 37, y + 480 + 12)  # Ok
+            self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5),
+                            "Ok closes the dialog")
+
+            # Exactly one bit: bit 9 (channel 10) of word 4 (Program Change) of port 2 (In 1) of card 0.
+            after = wait_for(lambda: (lambda r: r if r != before else None)(self.sim_record()), 5)
+            self.assertTrue(after, "nothing reached the driver")
+            changed = [i for i in range(880) if before[i] != after[i]]
+            at = 120 + 2 * 24 + 8 + 2 * 4 + 1
+            self.assertEqual(changed, [at], "only the byte of that bit")
+            self.assertEqual(after[at] ^ before[at], 0x02)
+            stored = self.stored_view()
+            self.assertEqual(stored, {"pgMain": 1, "pgFilterView": 2, "lstDevice": 2, "lstCommand": 5, "lstChannel": 9})
+
+            # Opened again: the same page, port and view, the box ticked; closing stores the same
+            # selections again, which it could only do if they were restored.
+            self.assertTrue(wait_for(lambda: self.desktop.run("xdotool", "search", "--onlyvisible", "--name",
+                                                              "^Orvano$").stdout, 5))
+            time.sleep(0.5)
+            self.desktop.click(*settings_box)
+            dialog = self.settings_dialog()
+            time.sleep(0.5)
+            self.assertTrue(self.ticked(dialog, box), "the matrix of In 1 shows again, with its box ticked")
+            self.assertFalse(self.ticked(dialog, (box[0] - 15, box[1])))
+            self.desktop.run("xdotool", "windowfocus", "--sync", dialog, "key", "Escape")
+            self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5))
+            self.assertEqual(self.stored_view(), stored)
+            self.assertEqual(self.sim_record(), after, "Cancel sends nothing")
+            code, output = self.end(program)
+            self.assertEqual(code, 0, output)
+            self.assertNotIn("ERROR: AddressSanitizer", output)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):
             if "_NET_WM_STATE_ABOVE" in self.desktop.run("xprop", "-id", w, "_NET_WM_STATE").stdout:

@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/win/messages.h"
@@ -23,8 +25,20 @@ class SingleInstanceTest : public ::testing::Test {
   SingleInstanceTest() {
     char pattern[] = "/tmp/orvano-instance-XXXXXX";
     root_ = ::mkdtemp(pattern);
+    // The locks go to a runtime directory of the test's own, which goes with it.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = runtime;
+    fs::create_directories(root_ / "run");
+    ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
   }
-  ~SingleInstanceTest() override { fs::remove_all(root_); }
+  ~SingleInstanceTest() override {
+    if (savedRuntime_) {
+      ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    fs::remove_all(root_);
+  }
+  std::optional<std::string> savedRuntime_;
 
   static std::string Read(const fs::path& file) {
     std::ifstream in(file);
@@ -78,13 +92,17 @@ TEST_F(SingleInstanceTest, ALockLetGoOrLeftByACopyThatDiedBlocksNobody) {
   EXPECT_EQ(Read(LockFileIn(root_ / "killed")), std::to_string(::getpid()) + "\n");
 }
 
-TEST_F(SingleInstanceTest, ADirectoryThatCannotBeMadeRunsUnguardedAndSaysWhy) {
+// The lock is keyed to the configuration directory but lies outside it, so a directory that
+// cannot be written (or made) still has its guard, and nothing is added to it.
+TEST_F(SingleInstanceTest, TheLockIsKeyedToTheDirectoryButLiesOutsideIt) {
+  EXPECT_EQ(LockFileIn(root_ / "a"), LockFileIn(root_ / "x" / ".." / "a"));
+  EXPECT_NE(LockFileIn(root_ / "a"), LockFileIn(root_ / "b"));
+  EXPECT_NE(LockFileIn(root_ / "a").parent_path(), root_ / "a");
   std::ofstream(root_ / "a-file") << "not a directory";
   const StartDecision start = ClaimOrHandOver(root_ / "a-file" / "orvano", 0ms);
-  EXPECT_EQ(start.outcome, ClaimOutcome::Unguarded);
-  EXPECT_EQ(start.lock, nullptr);
-  EXPECT_NE(start.message.find((root_ / "a-file" / "orvano").string()), std::string::npos)
-      << start.message;
+  EXPECT_EQ(start.outcome, ClaimOutcome::First) << start.message;
+  EXPECT_TRUE(start.message.empty()) << start.message;
+  EXPECT_FALSE(fs::exists(root_ / "a-file" / "orvano"));
 }
 
 TEST_F(SingleInstanceTest, AHolderThatNeverNamesItselfMakesTheLaterStartGiveWay) {

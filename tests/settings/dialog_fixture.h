@@ -47,11 +47,31 @@ class DialogTest : public app::testing::AppTest {
     app::testing::AppTest::TearDown();
   }
 
-  // The simulated driver with `cards` cards.
+  // The simulated driver with `cards` cards, every MIDI port as the page "Midi" shows it before
+  // it loads one (see QuietPort).
   void InstallCards(int cards = 1) {
     sim::SimSettings settings;
     settings.cards = cards;
     InstallDriver(settings);
+    DriverConfigRecord record = DriverRecord();
+    for (int card = 0; card < kMaxCards; ++card) {
+      for (int port = 0; port < kMidiPortCount; ++port)
+        QuietPort(record.Card(card).MidiPort(port));
+    }
+    ASSERT_TRUE(SetConfig(1, record));
+    shell().ClearLaunches();
+  }
+  // Showing the dialog loads the selected MIDI port by ticking boxes, and every box that changes
+  // enables Apply, as it is meant to; the simulated driver's own ports (stream optimizing on and
+  // filters off on the Out ports) would do so. A port set like this changes no box, so the other
+  // pages' tests see only what their own page does.
+  static void QuietPort(MidiPortConfig port) {
+    port.SetOptStream(false);
+    port.SetFiltersOn(true);
+    for (int word = 0; word < kCmdFilterWords; ++word)
+      port.SetCmdFilters(word, 0);
+    for (const SysDataFilterBox& box : kSysDataFilterBoxes)
+      port.SetSysDataFilterOn(box.bit, false);
   }
   // Sends `record` to the driver, then fetches it into the shared record as the control window
   // does; the commands so far are forgotten.

@@ -1,6 +1,7 @@
 // A property of the settings dialog over many random records: Ok sends every byte it does not
 // interpret exactly as fetched, and every field it does as the record's conventions say, whatever
-// the record held and whichever single change the user made.
+// the record held and whichever single change the user made: on the page "Audio", or on the page
+// "Midi", where a filter edit changes exactly its bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,11 +25,14 @@ namespace settings {
 namespace {
 
 constexpr int kRecords = 10000;
+// The records are shared out over this many tests of their own, each with its own random
+// sequence, so that no one test runs long and the test runner can run them side by side.
+constexpr int kShards = 4;
+constexpr int kRecordsPerShard = kRecords / kShards;
 constexpr std::int32_t kOn = -1;
 
 // The fields of a card's slice that the page "Audio" interprets; every other byte of the record
-// (the removal mark, the reserved ranges, the MIDI ports while their page edits nothing) must
-// come back as it was.
+// outside the MIDI ports (the removal mark, the reserved ranges) must come back as it was.
 constexpr std::size_t kInterpreted[] = {layout::kMaster,
                                         layout::kMsgRate,
                                         layout::kSyncPlay,
@@ -50,6 +54,11 @@ bool Interpreted(std::size_t offset) {
     if (offset >= field && offset < field + 4) return true;
   }
   return false;
+}
+
+bool InMidiPorts(std::size_t offset) {
+  return offset >= layout::kMidiPorts &&
+         offset < layout::kMidiPorts + kMidiPortCount * layout::kMidiPortSize;
 }
 
 // Random bytes, with the interpreted fields often set to values at and around the edges of what
@@ -78,6 +87,13 @@ class RecordMaker {
       Maybe(slice, layout::kRestrictedDevIndex, {-1, 0, 1, 2, 3, 4, -2});
       Maybe(slice, layout::kKerning, {0, 1, 2, 3, 4, -1});
       Maybe(slice, layout::kPreload, {2, 3, 4, 5, 50, 51, 1, Between(2, 50)});
+      // The MIDI flags often off or on as the driver may write them; the filter bits stay
+      // random.
+      for (int port = 0; port < kMidiPortCount; ++port) {
+        const MidiPortConfig midi = slice.MidiPort(port);
+        MaybeIn(midi.Bytes(), layout::kOptStream, {0, kOn, 1});
+        MaybeIn(midi.Bytes(), layout::kFiltersOn, {0, kOn, 1, 0x100});
+      }
     }
     return record;
   }
@@ -86,9 +102,13 @@ class RecordMaker {
   int Between(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
   // Three times in four one of the values, else the random bytes stay.
   void Maybe(const CardConfig& slice, std::size_t offset, std::vector<std::int32_t> values) {
+    MaybeIn(slice.Bytes(), offset, std::move(values));
+  }
+  void MaybeIn(std::span<std::uint8_t> bytes, std::size_t offset,
+               std::vector<std::int32_t> values) {
     if (Between(0, 3) == 0) return;
     const auto value = values[static_cast<std::size_t>(Between(0, int(values.size()) - 1))];
-    win::PutLE32(slice.Bytes(), offset, static_cast<win::DWORD>(value));
+    win::PutLE32(bytes, offset, static_cast<win::DWORD>(value));
   }
 
   std::mt19937& random_;
@@ -147,6 +167,169 @@ const std::vector<Change>& Changes() {
   return changes;
 }
 
+// What the page "Midi" must have made of the four ports, kept beside the dialog from the rules of
+// the page: showing a port ticks its two boxes from its flags (a box that changes writes its flag
+// as -1 or 0; an In port's stream box is unticked, which writes 0 when it was ticked), and each
+// filter edit changes its own bit.
+class MidiModel {
+ public:
+  explicit MidiModel(ConstCardConfig fetched) {
+    std::ranges::copy(fetched.Bytes().subspan(layout::kMidiPorts, bytes_.size()), bytes_.begin());
+  }
+
+  std::span<std::uint8_t> Ports() { return bytes_; }
+  MidiPortConfig Port(int port) {
+    return MidiPortConfig(std::span(bytes_)
+                              .subspan(layout::kMidiPortSize * static_cast<std::size_t>(port))
+                              .first<layout::kMidiPortSize>());
+  }
+
+  void Show(int port) {
+    port_ = port;
+    if (IsMidiOutPort(port)) {
+      Tick(optTicked_, Port(port).OptStream(), layout::kOptStream);
+    } else {
+      Tick(optTicked_, false, layout::kOptStream);
+    }
+    Tick(filtersTicked_, Port(port).FiltersOn(), layout::kFiltersOn);
+  }
+  int Shown() const { return port_; }
+  void ToggleOptStream() { Tick(optTicked_, !optTicked_, layout::kOptStream); }
+  void ToggleFilters() { Tick(filtersTicked_, !filtersTicked_, layout::kFiltersOn); }
+  void FlipCmdFilter(int word, int channel) {
+    Port(port_).SetCmdFilterOn(word, channel, !Port(port_).CmdFilterOn(word, channel));
+  }
+  void FlipSysDataFilter(int bit) {
+    Port(port_).SetSysDataFilterOn(bit, !Port(port_).SysDataFilterOn(bit));
+  }
+
+ private:
+  void Tick(bool& ticked, bool on, std::size_t flag) {
+    if (on == ticked) return;
+    ticked = on;
+    win::PutLE32(Port(port_).Bytes(), flag, on ? kFlagOn : kFlagOff);
+  }
+
+  std::array<std::uint8_t, layout::kMidiPortSize * kMidiPortCount> bytes_{};
+  int port_ = 0;
+  bool optTicked_ = false;     // as designed
+  bool filtersTicked_ = true;  // as designed
+};
+
+forms::TCheckBox* NthBox(const forms::TWinControl* panel, int n) {
+  if (!panel) return nullptr;
+  for (int i = 0; i < panel->ControlCount(); ++i) {
+    auto* box = dynamic_cast<forms::TCheckBox*>(panel->Controls(i));
+    if (box && n-- == 0) return box;
+  }
+  return nullptr;
+}
+
+forms::TWinControl* MatrixRow(const TdlgCfg* d, int position) {
+  for (int i = 0; i < d->pnMatrixView->ControlCount(); ++i) {
+    auto* row = dynamic_cast<forms::TWinControl*>(d->pnMatrixView->Controls(i));
+    if (row && row != d->pnChnLabels && row->Tag() == position) return row;
+  }
+  return nullptr;
+}
+
+// One edit on the page "Midi": sometimes another port first, then one of the three views with
+// random selections, then one box or button, only where it is enabled. Each says in `model` what
+// it changed.
+struct MidiEdit {
+  const char* name;
+  std::function<void(TdlgCfg*, std::mt19937&, MidiModel&)> make;
+};
+
+void MaybeAnotherPort(TdlgCfg* d, std::mt19937& r, MidiModel& model) {
+  if (Between(r, 0, 1) == 0) return;
+  const int port = Between(r, 0, kMidiPortCount - 1);
+  d->lstDevice->UserSelect(port);
+  model.Show(port);
+}
+
+void ToggleIfEnabled(forms::TCheckBox* box, const std::function<void()>& modelled) {
+  ASSERT_NE(box, nullptr);
+  if (!box->Enabled()) return;
+  box->Toggle();
+  modelled();
+}
+
+const std::vector<MidiEdit>& MidiEdits() {
+  static const std::vector<MidiEdit> edits = {
+      {"command view box",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         d->pgFilterView->UserSelectPage(0);
+         const int position = Between(r, 0, kCmdFilterWords - 1);
+         const int channel = Between(r, 0, kMidiChannels - 1);
+         d->lstCommand->UserSelect(position);
+         ToggleIfEnabled(NthBox(d->pnCmdView, channel), [&] {
+           m.FlipCmdFilter(kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], channel);
+         });
+       }},
+      {"channel view box",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         d->pgFilterView->UserSelectPage(1);
+         const int position = Between(r, 0, kCmdFilterWords - 1);
+         const int channel = Between(r, 0, kMidiChannels - 1);
+         d->lstChannel->UserSelect(channel);
+         ToggleIfEnabled(NthBox(d->pnChnView, position), [&] {
+           m.FlipCmdFilter(kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], channel);
+         });
+       }},
+      {"matrix box",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         d->pgFilterView->UserSelectPage(2);
+         const int position = Between(r, 0, kCmdFilterWords - 1);
+         const int channel = Between(r, 0, kMidiChannels - 1);
+         ToggleIfEnabled(NthBox(MatrixRow(d, position), channel), [&] {
+           m.FlipCmdFilter(kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], channel);
+         });
+       }},
+      {"On or Off",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         d->pgFilterView->UserSelectPage(0);
+         const int position = Between(r, 0, kCmdFilterWords - 1);
+         d->lstCommand->UserSelect(position);
+         const bool on = Between(r, 0, 1) == 1;
+         auto* button =
+             dynamic_cast<forms::TButton*>(d->FindComponent(on ? "btnSetAll" : "btnClearAll"));
+         ASSERT_NE(button, nullptr);
+         if (!button->Enabled()) return;
+         button->Click();
+         m.Port(m.Shown()).SetCmdFilters(
+             kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], on ? 0xFFFF : 0);
+       }},
+      {"system box",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         const int n = Between(r, 0, static_cast<int>(kSysDataFilterBoxes.size()) - 1);
+         forms::TCheckBox* box = NthBox(d->pnSysData, n);
+         ToggleIfEnabled(box, [&] { m.FlipSysDataFilter(box->Tag()); });
+       }},
+      {"filters active",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         ToggleIfEnabled(d->chkFiltersON, [&] { m.ToggleFilters(); });
+       }},
+      {"stream optimizing",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         ToggleIfEnabled(d->chkOptStream, [&] { m.ToggleOptStream(); });
+       }},
+      {"port and view only",
+       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
+         MaybeAnotherPort(d, r, m);
+         d->pgFilterView->UserSelectPage(Between(r, 0, 2));
+       }},
+  };
+  return edits;
+}
+
 // What each interpreted field must hold after Ok, from what the page shows and what was fetched.
 std::array<std::int32_t, std::size(kInterpreted)> ExpectedFields(const TdlgCfg* d,
                                                                  ConstCardConfig fetched,
@@ -201,7 +384,7 @@ class EagerKernel : public win::KernelService {
   win::RealKernel real_;
 };
 
-class DialogPropertyTest : public testing::DialogTest {
+class DialogPropertyTest : public testing::DialogTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     testing::DialogTest::SetUp();
@@ -213,7 +396,8 @@ class DialogPropertyTest : public testing::DialogTest {
   }
 };
 
-TEST_F(DialogPropertyTest, OkSendsUninterpretedBytesUnchangedAndEditedFieldsEncoded) {
+TEST_P(DialogPropertyTest, OkSendsUninterpretedBytesUnchangedAndEditedFieldsEncoded) {
+  const int shard = GetParam();
   InstallCards(4);
   // The bytes that setconfig hands the driver, read from its block as the runner starts.
   std::optional<std::vector<std::uint8_t>> sent;
@@ -228,15 +412,23 @@ TEST_F(DialogPropertyTest, OkSendsUninterpretedBytesUnchangedAndEditedFieldsEnco
     return 33;
   });
 
-  std::mt19937 random(880);  // fixed: a failure names its record and can be replayed
+  // Fixed per shard: a failure names its shard and record and can be replayed.
+  std::mt19937 random(880 + static_cast<unsigned>(shard));
   RecordMaker maker(random);
   int applied = 0;
-  for (int n = 0; n < kRecords; ++n) {
+  for (int n = 0; n < kRecordsPerShard; ++n) {
     const DriverConfigRecord fetched = maker.Make();
     const int card = Between(random, 0, kMaxCards - 1);
     const int cards = Between(random, card + 1, kMaxCards);
-    const int which = Between(random, 0, static_cast<int>(Changes().size()));  // last: none
-    const Change* change = which < static_cast<int>(Changes().size()) ? &Changes()[which] : nullptr;
+    // An edit of the page "Audio", one of the page "Midi", or none.
+    const int audioChanges = static_cast<int>(Changes().size());
+    const int which =
+        Between(random, 0, audioChanges + static_cast<int>(MidiEdits().size()));  // last: none
+    const Change* change = which < audioChanges ? &Changes()[which] : nullptr;
+    const MidiEdit* midiEdit =
+        which >= audioChanges && which - audioChanges < static_cast<int>(MidiEdits().size())
+            ? &MidiEdits()[which - audioChanges]
+            : nullptr;
     config = fetched;
     sent.reset();
 
@@ -244,17 +436,28 @@ TEST_F(DialogPropertyTest, OkSendsUninterpretedBytesUnchangedAndEditedFieldsEnco
                           static_cast<std::uint8_t>(cards));
     d->AfterConstruction();
     d->Show();
+    MidiModel midi(fetched.Card(card));
+    midi.Show(d->lstDevice->ItemIndex());
     bool changed = false;
     if (change && change->control(d)->Enabled()) {
       change->make(d, random);
       changed = true;
     }
+    if (midiEdit) {
+      d->pgMain->UserSelectPage(1);
+      midiEdit->make(d, random, midi);
+      ASSERT_FALSE(HasFatalFailure());
+    }
     const bool modified = d->Modified();
     const auto expected = ExpectedFields(
         d, fetched.Card(card), changed && change->name == std::string("restricted format"));
     d->btnOk->Click();
-    const std::string trace = "record " + std::to_string(n) + ", card " + std::to_string(card) +
-                              ", change: " + (changed ? change->name : "none");
+    const std::string trace = "shard " + std::to_string(shard) + ", record " + std::to_string(n) +
+                              ", card " + std::to_string(card) + ", change: " +
+                              (changed    ? change->name
+                               : midiEdit ? midiEdit->name
+                                          : "none") +
+                              ", port shown " + std::to_string(midi.Shown());
     ASSERT_FALSE(d->Visible()) << trace;
     forms::TComponent::Free(d);
     forms::Application->ProcessMessages();  // the close notices
@@ -262,24 +465,29 @@ TEST_F(DialogPropertyTest, OkSendsUninterpretedBytesUnchangedAndEditedFieldsEnco
     ASSERT_EQ(sent.has_value(), modified) << trace << ": setconfig only after a change";
     if (!sent) continue;
     ++applied;
-    // What must arrive: the record as fetched, with this card's interpreted fields as shown.
+    // What must arrive: the record as fetched, with this card's interpreted fields as shown and
+    // its MIDI ports as the page's rules made them.
     DriverConfigRecord want = fetched;
     for (std::size_t f = 0; f < std::size(kInterpreted); ++f) {
       win::PutLE32(want.Card(card).Bytes(), kInterpreted[f], static_cast<win::DWORD>(expected[f]));
     }
+    std::ranges::copy(midi.Ports(), want.Card(card).Bytes().begin() + layout::kMidiPorts);
     const auto [at, ignored] = std::ranges::mismatch(*sent, want.Bytes());
     if (at != sent->end()) {
       const auto i = static_cast<std::size_t>(at - sent->begin());
       const std::size_t offset = i % layout::kCardConfigSize;
       FAIL() << trace << ": byte " << i << " (offset " << offset << " of card "
              << i / layout::kCardConfigSize << (Interpreted(offset) ? ", a field shown" : "")
-             << ") is " << int(*at) << ", not " << int(want.Bytes()[i]);
+             << (InMidiPorts(offset) ? ", a MIDI port" : "") << ") is " << int(*at) << ", not "
+             << int(want.Bytes()[i]);
     }
   }
   // Enough of the records went through an apply for the check to mean something.
-  EXPECT_GT(applied, kRecords / 2);
+  EXPECT_GT(applied, kRecordsPerShard / 2);
   owner->closedNotices.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, DialogPropertyTest, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace settings

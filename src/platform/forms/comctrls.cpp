@@ -153,38 +153,84 @@ void TPageControl::Notification(TComponent* component, TOperation operation) {
   }
 }
 
+void TPageControl::SetStyle(TTabStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  Changed(TChange::Style);
+  Invalidate();
+}
+
 void TPageControl::Paint(TCanvas& canvas) {
   canvas.Brush.Color = Color();
   canvas.Brush.Style = TBrushStyle::bsSolid;
   canvas.FillRect(ClientRect());
-  TRect body{0, kTabHeight, Width(), Height()};
-  Frame3D(canvas, body, clBtnHighlight, cl3DDkShadow, 1);
-  Frame3D(canvas, body, Color(), clBtnShadow, 1);
+  if (style_ == TTabStyle::tsTabs) {
+    TRect body{0, kTabHeight, Width(), Height()};
+    Frame3D(canvas, body, clBtnHighlight, cl3DDkShadow, 1);
+    Frame3D(canvas, body, Color(), clBtnShadow, 1);
+  }
   canvas.Font = Font();
   int x = 2;
   for (TTabSheet* page : pages_) {
     if (!page->TabVisible()) continue;
     const int w = canvas.TextWidth(StripAccelerator(page->Caption())) + 12;
+    const TRect cell{x, 0, x + w, kTabHeight};
     const bool active = page == activePage_;
-    TRect tab{x - (active ? 2 : 0), active ? 0 : 2, x + w + (active ? 2 : 0), kTabHeight + 1};
-    canvas.Brush.Color = Color();
-    canvas.FillRect(tab);
-    canvas.Pen.Color = clBtnHighlight;
-    canvas.Line(tab.Left, tab.Bottom - 1, tab.Left, tab.Top + 2);
-    canvas.Line(tab.Left, tab.Top + 2, tab.Left + 2, tab.Top);
-    canvas.Line(tab.Left + 2, tab.Top, tab.Right - 2, tab.Top);
-    canvas.Pen.Color = cl3DDkShadow;
-    canvas.Line(tab.Right - 2, tab.Top + 1, tab.Right - 1, tab.Top + 2);
-    canvas.Line(tab.Right - 1, tab.Top + 2, tab.Right - 1, tab.Bottom - 1);
-    canvas.Pen.Color = clBtnShadow;
-    canvas.Line(tab.Right - 2, tab.Top + 2, tab.Right - 2, tab.Bottom - 1);
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.DrawText(tab, page->Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    canvas.Brush.Style = TBrushStyle::bsSolid;
+    if (style_ == TTabStyle::tsTabs) {
+      PaintTab(canvas, cell, page->Caption(), active);
+    } else {
+      PaintButton(canvas, cell, page->Caption(), active);
+    }
     x += w;
   }
 }
 
+void TPageControl::PaintTab(TCanvas& canvas, const TRect& cell, const std::string& caption,
+                            bool active) {
+  // The chosen tab stands out of the row, two pixels wider on each side and up to the top.
+  const int grow = active ? 2 : 0;
+  const TRect tab{cell.Left - grow, active ? 0 : 2, cell.Right + grow, kTabHeight + 1};
+  canvas.Brush.Color = Color();
+  canvas.FillRect(tab);
+  canvas.Pen.Color = clBtnHighlight;
+  canvas.Line(tab.Left, tab.Bottom - 1, tab.Left, tab.Top + 2);
+  canvas.Line(tab.Left, tab.Top + 2, tab.Left + 2, tab.Top);
+  canvas.Line(tab.Left + 2, tab.Top, tab.Right - 2, tab.Top);
+  canvas.Pen.Color = cl3DDkShadow;
+  canvas.Line(tab.Right - 2, tab.Top + 1, tab.Right - 1, tab.Top + 2);
+  canvas.Line(tab.Right - 1, tab.Top + 2, tab.Right - 1, tab.Bottom - 1);
+  canvas.Pen.Color = clBtnShadow;
+  canvas.Line(tab.Right - 2, tab.Top + 2, tab.Right - 2, tab.Bottom - 1);
+  canvas.Brush.Style = TBrushStyle::bsClear;
+  canvas.DrawText(tab, caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+}
+
+void TPageControl::PaintButton(TCanvas& canvas, const TRect& cell, const std::string& caption,
+                               bool active) {
+  // The button leaves three pixels of its cell free on the right: flat buttons have an etched
+  // separator there.
+  TRect button{cell.Left, 1, cell.Right - 3, kTabHeight - 1};
+  TRect face = button;
+  if (active) {
+    Frame3D(canvas, face, clBtnShadow, clBtnHighlight, 1);
+  } else if (style_ == TTabStyle::tsButtons) {
+    Frame3D(canvas, face, clBtnHighlight, cl3DDkShadow, 1);
+    Frame3D(canvas, face, Color(), clBtnShadow, 1);
+  }
+  if (style_ == TTabStyle::tsFlatButtons) {
+    const int separator = cell.Right - 2;
+    canvas.Pen.Color = clBtnShadow;
+    canvas.Line(separator, button.Top + 2, separator, button.Bottom - 2);
+    canvas.Pen.Color = clBtnHighlight;
+    canvas.Line(separator + 1, button.Top + 2, separator + 1, button.Bottom - 2);
+  }
+  // Pressed, the caption moves a pixel right and down, as on a pressed button.
+  if (active) button = {button.Left + 1, button.Top + 1, button.Right + 1, button.Bottom + 1};
+  canvas.Brush.Style = TBrushStyle::bsClear;
+  canvas.DrawText(button, caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+}
 // ---------------------------------------------------------------- TTrackBar
 
 TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner) {
@@ -248,6 +294,10 @@ void TTrackBar::Loaded() {
 void RegisterComCtrls(ClassRegistry& registry) {
   registry.Register<TPageControl>("TPageControl", "TWinControl")
       .Prop("ActivePage", RefProp(&TPageControl::SetActivePage))
+      .Prop("Style",
+            EnumProp(&TPageControl::SetStyle, {{"tsTabs", TTabStyle::tsTabs},
+                                               {"tsButtons", TTabStyle::tsButtons},
+                                               {"tsFlatButtons", TTabStyle::tsFlatButtons}}))
       .Prop("OnChange", EventField(&TPageControl::OnChange))
       .Prop("OnChanging", EventField(&TPageControl::OnChanging));
   registry.Register<TTabSheet>("TTabSheet", "TWinControl")

@@ -35,6 +35,10 @@ class TTabSheet : public TWinControl {
 
 using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 
+// How the page control shows its tabs: as tabs over a framed page, or as a row of buttons
+// (raised, or flat with the chosen one pressed) over a page without a frame.
+enum class TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+
 class TPageControl : public TWinControl {
  public:
   explicit TPageControl(TComponent* owner);
@@ -49,13 +53,17 @@ class TPageControl : public TWinControl {
   int ActivePageIndex() const;
   void SetActivePageIndex(int index);
 
+  TTabStyle Style() const { return style_; }
+  void SetStyle(TTabStyle style);
+
   TTabChangingEvent OnChanging;
   TNotifyEvent OnChange;
 
   // The user's click on a tab: OnChanging may refuse; then the page changes and OnChange runs.
   void UserSelectPage(int index);
 
-  // Height of the row of tabs above the pages.
+  // Height of the row of tabs above the pages. In every style each tab takes its caption's width
+  // plus 12, from x = 2 on, so a press finds its tab the same way whatever the look.
   static constexpr int kTabHeight = 20;
   void Paint(TCanvas& canvas) override;
 
@@ -70,8 +78,12 @@ class TPageControl : public TWinControl {
   void RemovePage(TTabSheet* page);
   void ShowPage(TTabSheet* page);
 
+  void PaintTab(TCanvas& canvas, const TRect& cell, const std::string& caption, bool active);
+  void PaintButton(TCanvas& canvas, const TRect& cell, const std::string& caption, bool active);
+
   std::vector<TTabSheet*> pages_;
   TTabSheet* activePage_ = nullptr;
+  TTabStyle style_ = TTabStyle::tsTabs;
   std::string pendingActivePage_;  // named in a description before the sheet was read
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/forms/classes.h"
 #include "platform/win/sysutils.h"
@@ -79,13 +80,22 @@ void TComponent::InsertComponent(TComponent* component) {
   }
   components_.push_back(component);
   component->owner_ = this;
-  NotifyAll(component, TOperation::opInsert);
+  // While the owner reads its description, the components it gains are only being read and hold
+  // no references to each other yet (they are resolved once all are read): only the owner is
+  // told. Telling every component of every other made reading a form of hundreds of components
+  // grow with their square.
+  if (loading_) {
+    Notification(component, TOperation::opInsert);
+  } else {
+    NotifyAll(component, TOperation::opInsert);
+  }
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find(components_.begin(), components_.end(), component);
-  if (it == components_.end()) return;
-  components_.erase(it);
+  // From the back: components mostly go last first, as their owner or parent frees them.
+  auto it = std::find(components_.rbegin(), components_.rend(), component);
+  if (it == components_.rend()) return;
+  components_.erase(std::next(it).base());
   component->owner_ = nullptr;
   NotifyAll(component, TOperation::opRemove);
 }
@@ -93,10 +103,14 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::NotifyAll(TComponent* component, TOperation operation) {
   if (destroying_) return;
   Notification(component, operation);
-  // Copy: a notification may destroy or insert components.
-  const std::vector<TComponent*> others = components_;
-  for (TComponent* c : others) {
+  // The last first, without a copy of the list (a form of hundreds of components is told of each
+  // one it gains): a notification may free or add components, so the index is kept within the
+  // list as it is after each call.
+  for (std::size_t i = components_.size(); i > 0;) {
+    --i;
+    TComponent* c = components_[i];
     if (c != component) c->Notification(component, operation);
+    i = std::min(i, components_.size());
   }
 }
 

@@ -61,7 +61,13 @@ void Backend::ControlDestroyed(TControl& control) {
   std::replace(round_.begin(), round_.end(), &control, static_cast<TControl*>(nullptr));
   paintCounts_.erase(&control);
   lastPaint_.erase(&control);
-  std::erase_if(changes_, [&](const auto& entry) { return entry.first.first == &control; });
+  // Keyed by the control first: its entries are one range, found without walking the others
+  // (a form of hundreds of controls frees them one by one).
+  const auto first = changes_.lower_bound({&control, forms::TChange{}});
+  auto last = first;
+  while (last != changes_.end() && last->first.first == &control)
+    ++last;
+  changes_.erase(first, last);
 }
 
 void Backend::InvalidateRect(TControl& control, const TRect&) {

@@ -117,9 +117,10 @@ void ShowMonitoring(mixer::TfrmAnalogOut* window) {
 }
 
 // The settings dialog of the first of two cards as the control window opens it, on the record
-// the driver delivers, showing the page `page`.
-qtui::FormShot SettingsShot(const std::string& name, int page) {
-  return {name, [page] {
+// the driver delivers, showing the page `page` after what `prepare` does.
+qtui::FormShot SettingsShot(const std::string& name, int page,
+                            std::function<void(settings::TdlgCfg*)> prepare = nullptr) {
+  return {name, [page, prepare] {
             pictureDriver.Install(2);
             static settings::DriverConfigRecord configBuffer;
             if (!settings::GetConfig(driver::DriverCallEnabled, configBuffer))
@@ -130,8 +131,33 @@ qtui::FormShot SettingsShot(const std::string& name, int page) {
             dialog->AfterConstruction();
             dialog->Show();
             dialog->pgMain->UserSelectPage(page);
+            if (prepare) prepare(dialog);
             return static_cast<forms::TForm*>(dialog);
           }};
+}
+
+// Filters a user might set on the first Out port, whose filters the driver delivers switched
+// off: Program Change on every channel, Note off on channels 10 and 16 (in the matrix), Active
+// Sensing; then the filter view `view`, with "Note off" and Channel 10 selected.
+std::function<void(settings::TdlgCfg*)> SomeMidiFilters(int view) {
+  return [view](settings::TdlgCfg* dialog) {
+    auto box = [&](const char* name) {
+      return dynamic_cast<forms::TCheckBox*>(dialog->FindComponent(name));
+    };
+    dialog->chkFiltersON->Toggle();
+    dialog->lstCommand->UserSelect(5);
+    dynamic_cast<forms::TButton*>(dialog->FindComponent("btnSetAll"))->Click();
+    dialog->lstCommand->UserSelect(1);
+    dialog->lstChannel->UserSelect(9);
+    dialog->pgFilterView->UserSelectPage(2);
+    auto* noteOff = dynamic_cast<forms::TWinControl*>(dialog->FindComponent("pnMatrixRow1"));
+    for (int i = 0; noteOff && i < noteOff->ControlCount(); ++i) {
+      auto* matrixBox = dynamic_cast<forms::TCheckBox*>(noteOff->Controls(i));
+      if (matrixBox && (matrixBox->Tag() == 9 || matrixBox->Tag() == 15)) matrixBox->Toggle();
+    }
+    box("chkSysActiveSensing")->Toggle();
+    dialog->pgFilterView->UserSelectPage(view);
+  };
 }
 
 }  // namespace
@@ -167,6 +193,9 @@ int main(int argc, char** argv) {
       MixerShot<mixer::TfrmAnalogOut>("frmAnalogOut-4cards", 4, ShowMonitoring),
       SettingsShot("dlgCfg-audio", 0),
       SettingsShot("dlgCfg-midi", 1),
+      SettingsShot("dlgCfg-midi-command", 1, SomeMidiFilters(0)),
+      SettingsShot("dlgCfg-midi-channel", 1, SomeMidiFilters(1)),
+      SettingsShot("dlgCfg-midi-matrix", 1, SomeMidiFilters(2)),
   };
   const int failed = qtui::SaveFormShots(shots, argv[1]);
   forms::DoneApplication();

@@ -286,6 +286,39 @@ TEST_F(RenderTest, AGraphicControlRepaintsOnlyItsRectangle) {
   EXPECT_EQ(surface->grab().toImage().pixelColor(239, 60), QColor(255, 0, 0));
 }
 
+TEST_F(RenderTest, APageControlShowsItsTabsAsTabsOrAsFlatButtons) {
+  TTestForm* form = ShowForm(kEveryControl);
+  auto* pages = form->Get<forms::TPageControl>("pgPages");
+  QWidget* widget = WidgetOf(pages);
+  const int body = forms::TPageControl::kTabHeight;
+  const int second = 2 + widget->fontMetrics().horizontalAdvance("A") + 12;
+  // Tabs: the page is framed, lit from the top left.
+  QImage image = widget->grab().toImage();
+  EXPECT_EQ(Pixel(image, 0, body + 4), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(image, 60, body), QColor(255, 255, 255));
+
+  // Flat buttons: no frame; the chosen button is pressed (shadow at its top left, light at its
+  // bottom right), the other one is flat, and an etched line parts them.
+  pages->SetStyle(forms::TTabStyle::tsFlatButtons);
+  Settle();
+  image = widget->grab().toImage();
+  EXPECT_EQ(Pixel(image, 0, body + 4), QColor(192, 192, 192));
+  EXPECT_EQ(Pixel(image, 60, body), QColor(192, 192, 192));
+  EXPECT_EQ(Pixel(image, 2, 1), QColor(128, 128, 128));
+  EXPECT_EQ(Pixel(image, second - 4, body - 2), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(image, second - 2, body / 2), QColor(128, 128, 128));
+  EXPECT_EQ(Pixel(image, second - 1, body / 2), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(image, second, 1), QColor(192, 192, 192));
+
+  // A press finds its button where the tab was.
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(second + 3, body / 2));
+  Settle();
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  image = widget->grab().toImage();
+  EXPECT_EQ(Pixel(image, second, 1), QColor(128, 128, 128));
+  EXPECT_EQ(Pixel(image, 2, 1), QColor(192, 192, 192));
+}
+
 TEST_F(RenderTest, AGraphicControlMovedOrHiddenIsDrawnWhereItIsNow) {
   TTestForm* form = ShowForm(kEveryControl);
   form->Get<forms::TShape>("shOrange")->SetBounds(230, 185, 30, 20);
