@@ -20,19 +20,11 @@
 #include "platform/win/registry.h"
 #include "sim/driver.h"
 #include "support/headless_scope.h"
+#include "support/owner_form.h"
 
 namespace mixer::testing {
 
-// Stands in for the control window: owns the mixer windows and keeps their close notices.
-class OwnerForm : public forms::TForm {
- public:
-  using forms::TForm::TForm;
-  std::vector<win::LPARAM> closedNotices;
-  void Dispatch(forms::TMessage& message) override {
-    if (message.Msg == app::UM_WINDOWCLOSED) closedNotices.push_back(message.LParam);
-    forms::TForm::Dispatch(message);
-  }
-};
+using testsupport::OwnerForm;
 
 class MixerTest : public ::testing::Test, protected testsupport::HeadlessScope {
  protected:

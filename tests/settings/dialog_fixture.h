@@ -15,23 +15,13 @@
 #include "settings/DriverConfig.h"
 #include "settings/frmCfg.h"
 #include "sim/driver.h"
+#include "support/owner_form.h"
 
 namespace settings::testing {
 
-// Stands in for the control window: owns the first dialog and keeps the notices it receives.
-class OwnerForm : public forms::TForm {
- public:
-  using forms::TForm::TForm;
-  std::vector<win::LPARAM> closedNotices;
-  void Dispatch(forms::TMessage& message) override {
-    if (message.Msg == app::UM_WINDOWCLOSED) closedNotices.push_back(message.LParam);
-    forms::TForm::Dispatch(message);
-  }
-};
+using testsupport::OwnerForm;
 
-inline win::LPARAM NoticeOf(const forms::TForm* form) {
-  return static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(form));
-}
+using testsupport::NoticeOf;
 
 class DialogTest : public app::testing::AppTest {
  protected:
