@@ -75,15 +75,15 @@ win::WORD TfrmAnalogInp::FaderWord(int position) const {
 }
 
 bool TfrmAnalogInp::SendFader(int slot, win::DWORD stereo) {
-  return driver::MixInSetGain(SlotHandle(slot), stereo);
+  return driver::MixInSetGain(ControlHandle(slot), stereo);
 }
 
 bool TfrmAnalogInp::SendMute(int slot, win::DWORD stereo) {
-  return driver::MixInSetMute(SlotHandle(slot), stereo);
+  return driver::MixInSetMute(ControlHandle(slot), stereo);
 }
 
 bool TfrmAnalogInp::GetMute(int slot, win::DWORD block) {
-  return driver::MixInGetMute(SlotHandle(slot), block);
+  return driver::MixInGetMute(ControlHandle(slot), block);
 }
 
 bool TfrmAnalogInp::StartDriverMetering() {
@@ -91,7 +91,7 @@ bool TfrmAnalogInp::StartDriverMetering() {
   // until the next stop, as the driver allows starting a running pair again.
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair) {
-      if (!driver::MixInMeterStart(SlotHandle(PairSlot(card, pair)))) return false;
+      if (!driver::MixInMeterStart(ControlHandle(PairSlot(card, pair)))) return false;
     }
   }
   return true;
@@ -100,12 +100,12 @@ bool TfrmAnalogInp::StartDriverMetering() {
 void TfrmAnalogInp::StopDriverMetering() {
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair)
-      driver::MixInMeterStop(SlotHandle(PairSlot(card, pair)));
+      driver::MixInMeterStop(ControlHandle(PairSlot(card, pair)));
   }
 }
 
 bool TfrmAnalogInp::GetLevels(int card, int pair, win::DWORD block) {
-  return driver::MixInGetLevels(SlotHandle(PairSlot(card, pair)), block);
+  return driver::MixInGetLevels(ControlHandle(PairSlot(card, pair)), block);
 }
 
 }  // namespace mixer

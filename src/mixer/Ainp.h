@@ -47,8 +47,6 @@ class TfrmAnalogInp : public TMixerWindow {
   std::vector<forms::TControl*> SectionStack() const override;
 
  private:
-  win::DWORD SlotHandle(int slot) const { return ControlHandle(slot); }
-
   driver::SharedBlock gainBlock_;
 };
 

@@ -127,7 +127,7 @@ void TfrmAnalogOut::RegisterChangeNotifications() {
             win::MAKELONG(static_cast<win::WORD>(pair), static_cast<win::WORD>(card)));
         const win::DWORD address =
             driver::PutNotifyRecord(notifyArrays_[change.array], card, pair, record);
-        driver::MixOutNotifyAdd(SlotHandle(PairSlot(card, pair)), address);
+        driver::MixOutNotifyAdd(ControlHandle(PairSlot(card, pair)), address);
       }
     }
   }
@@ -148,7 +148,7 @@ void TfrmAnalogOut::BeforeDestroying() {
       for (std::size_t array = 1; array <= 3; ++array) {
         if (!notifyArrays_[array].Ok()) continue;
         driver::MixOutNotifyRemove(
-            SlotHandle(PairSlot(card, pair)),
+            ControlHandle(PairSlot(card, pair)),
             notifyArrays_[array].AddressAt(driver::NotifyRecordOffset(card, pair)));
       }
     }
@@ -203,25 +203,23 @@ bool TfrmAnalogOut::ValidPair(int card, int pair) const {
 }
 
 forms::TPanel* TfrmAnalogOut::RoutePanel(int card, int pair) const {
-  return ValidPair(card, pair) ? routePanels_[static_cast<std::size_t>(Index(card, pair))]
-                               : nullptr;
+  return PairState<forms::TPanel*>(routePanels_, card, pair, nullptr);
 }
 
 win::DWORD TfrmAnalogOut::StoredRoute(int card, int pair) const {
-  return ValidPair(card, pair) ? storedRoutes_[static_cast<std::size_t>(Index(card, pair))]
-                               : driver::kNoMonitoring;
+  return PairState(storedRoutes_, card, pair, driver::kNoMonitoring);
 }
 bool TfrmAnalogOut::OnRecArmed(int card, int pair) const {
-  return ValidPair(card, pair) && onRecArmed_[static_cast<std::size_t>(Index(card, pair))];
+  return PairState(onRecArmed_, card, pair, false);
 }
 bool TfrmAnalogOut::OnPunchArmed(int card, int pair) const {
-  return ValidPair(card, pair) && onPunchArmed_[static_cast<std::size_t>(Index(card, pair))];
+  return PairState(onPunchArmed_, card, pair, false);
 }
 bool TfrmAnalogOut::RecordLive(int card, int pair) const {
-  return ValidPair(card, pair) && recordLive_[static_cast<std::size_t>(Index(card, pair))];
+  return PairState(recordLive_, card, pair, false);
 }
 bool TfrmAnalogOut::PunchLive(int card, int pair) const {
-  return ValidPair(card, pair) && punchLive_[static_cast<std::size_t>(Index(card, pair))];
+  return PairState(punchLive_, card, pair, false);
 }
 win::DWORD TfrmAnalogOut::MonitorHandle(int slot) const {
   return slot >= 0 && slot < kSlots ? monitorHandles_[static_cast<std::size_t>(slot)] : 0;
@@ -239,15 +237,15 @@ win::WORD TfrmAnalogOut::FaderWord(int position) const {
 }
 
 bool TfrmAnalogOut::SendFader(int slot, win::DWORD stereo) {
-  return driver::WodmSetVolume(SlotHandle(slot), stereo);
+  return driver::WodmSetVolume(ControlHandle(slot), stereo);
 }
 
 bool TfrmAnalogOut::SendMute(int slot, win::DWORD stereo) {
-  return driver::MixOutSetMute(SlotHandle(slot), stereo);
+  return driver::MixOutSetMute(ControlHandle(slot), stereo);
 }
 
 bool TfrmAnalogOut::GetMute(int slot, win::DWORD block) {
-  return driver::MixOutGetMute(SlotHandle(slot), block);
+  return driver::MixOutGetMute(ControlHandle(slot), block);
 }
 
 void TfrmAnalogOut::RefreshSliders() {
@@ -262,7 +260,7 @@ void TfrmAnalogOut::StartSourceMetering(int card, int pair) {
   if (MetersShowInput(card, pair)) {
     driver::MixInMeterStart(monitorHandles_[slot]);
   } else {
-    driver::MixOutMeterStart(SlotHandle(static_cast<int>(slot)));
+    driver::MixOutMeterStart(ControlHandle(static_cast<int>(slot)));
   }
 }
 
@@ -271,7 +269,7 @@ void TfrmAnalogOut::StopSourceMetering(int card, int pair) {
   if (MetersShowInput(card, pair)) {
     driver::MixInMeterStop(monitorHandles_[slot]);
   } else {
-    driver::MixOutMeterStop(SlotHandle(static_cast<int>(slot)));
+    driver::MixOutMeterStop(ControlHandle(static_cast<int>(slot)));
   }
 }
 
@@ -294,7 +292,7 @@ void TfrmAnalogOut::StopDriverMetering() {
 bool TfrmAnalogOut::GetLevels(int card, int pair, win::DWORD block) {
   const auto slot = static_cast<std::size_t>(PairSlot(card, pair));
   if (MetersShowInput(card, pair)) return driver::MixInGetLevels(monitorHandles_[slot], block);
-  return driver::MixOutGetLevels(SlotHandle(static_cast<int>(slot)), block);
+  return driver::MixOutGetLevels(ControlHandle(static_cast<int>(slot)), block);
 }
 
 // ================================================================ showing and the driver's notices
@@ -308,7 +306,7 @@ bool TfrmAnalogOut::ReadMonitorRoutes() {
   if (!routeBlock_.Ok()) return false;
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair) {
-      if (!driver::MixOutGetMonitor(SlotHandle(PairSlot(card, pair)), routeBlock_.Address()))
+      if (!driver::MixOutGetMonitor(ControlHandle(PairSlot(card, pair)), routeBlock_.Address()))
         return false;
       if (forms::TPanel* panel = RoutePanel(card, pair))
         ShowMonitorRoute(panel, routeBlock_.Dword());
@@ -378,7 +376,7 @@ void TfrmAnalogOut::UMMonitorChanged(forms::TMessage& Message) {
   const int pair = win::LOWORD(static_cast<win::DWORD>(Message.LParam));
   forms::TPanel* panel = RoutePanel(card, pair);
   if (!panel || !routeBlock_.Ok()) return;
-  if (driver::MixOutGetMonitor(SlotHandle(PairSlot(card, pair)), routeBlock_.Address()))
+  if (driver::MixOutGetMonitor(ControlHandle(PairSlot(card, pair)), routeBlock_.Address()))
     ShowMonitorRoute(panel, routeBlock_.Dword());
 }
 
@@ -428,7 +426,7 @@ void TfrmAnalogOut::ApplyMonitorRoute(int card, int pair, win::DWORD route, form
   if (!following) {
     recordLive_[i] = false;
     punchLive_[i] = false;
-    driver::MixOutSetMonitor(SlotHandle(slot), route);
+    driver::MixOutSetMonitor(ControlHandle(slot), route);
   }
   if (storedRoutes_[i] == route) return;
   if (!notifyGuard_) UnregisterRecStatus(card, pair);

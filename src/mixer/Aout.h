@@ -106,7 +106,11 @@ class TfrmAnalogOut : public TMixerWindow {
 
   bool ValidPair(int card, int pair) const;
   int Index(int card, int pair) const { return card * kPairsPerCard + pair; }
-  win::DWORD SlotHandle(int slot) const { return ControlHandle(slot); }
+  // One pair's entry of a per-pair table; `fallback` for a pair the window does not have.
+  template <class T>
+  T PairState(const std::array<T, kPairs>& values, int card, int pair, T fallback) const {
+    return ValidPair(card, pair) ? values[static_cast<std::size_t>(Index(card, pair))] : fallback;
+  }
   void RegisterChangeNotifications();
   void StartSourceMetering(int card, int pair);
   void StopSourceMetering(int card, int pair);

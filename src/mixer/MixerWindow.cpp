@@ -86,7 +86,6 @@ void TMixerWindow::SetCountersAndFixedHeight() {
   nextMeterTag_ = kChannelsPerCard;
   nextLabel_ = kChannelsPerCard;
   nextLinkIndex_ = kPairsPerCard;
-  nextFaderNumber_ = kChannelsPerCard;
   fixedHeight_ = Height() - ClientHeight() + FullLayoutHeight();
 }
 
@@ -113,7 +112,6 @@ void TMixerWindow::OnClone(TControl*& copy, int card) {
   } else if (auto* fader = dynamic_cast<controls::TSlider*>(copy)) {
     // The designed fader's channel plus the card's first: the same as counting on from 8.
     fader->SetNumber(card * kChannelsPerCard + fader->Number() % kChannelsPerCard);
-    ++nextFaderNumber_;
   } else if (auto* box = dynamic_cast<forms::TCheckBox*>(copy); box && box->Tag() == -1) {
     const int i = nextLinkIndex_++;
     box->SetName("chkLink" + std::to_string(2 * i + 1) + std::to_string(2 * i + 2));

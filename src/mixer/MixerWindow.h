@@ -167,7 +167,6 @@ class TMixerWindow : public forms::TForm {
   int nextMeterTag_ = kChannelsPerCard;
   int nextLabel_ = kChannelsPerCard;
   int nextLinkIndex_ = kPairsPerCard;
-  int nextFaderNumber_ = kChannelsPerCard;
 
  private:
   void OnClone(forms::TControl*& copy, int card);

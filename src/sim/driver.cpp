@@ -422,15 +422,12 @@ DWORD Driver::MixerMessage(const Endpoint& endpoint, DWORD handle, UINT message,
     } else {
       result = HandleMixerMessage(endpoint, handle, message, static_cast<DWORD>(p1), detail, posts);
     }
+    if (keepReceived_) {
+      received_.push_back({endpoint.direction, handle, endpoint.card, endpoint.pair, message,
+                           static_cast<DWORD>(p1), result});
+    }
   }
   if (!posts.empty()) detail += ", posts " + std::to_string(posts.size()) + " notification(s)";
-  {
-    std::lock_guard lock(mutex_);
-    // Bounded, so that a long run does not grow without end.
-    if (received_.size() >= 100000) received_.erase(received_.begin(), received_.begin() + 50000);
-    received_.push_back({endpoint.direction, handle, endpoint.card, endpoint.pair, message,
-                         static_cast<DWORD>(p1), result});
-  }
   log_.Write(std::string(DirectionName(endpoint.direction)) + "Message handle " + Hex(handle) +
              " (card " + std::to_string(endpoint.card) + ", pair " + std::to_string(endpoint.pair) +
              ") " + MixerMessageName(message) + " dwParam1=" + Parameter(p1) +
@@ -798,6 +795,12 @@ std::size_t Driver::RegistrationCount() const {
 std::vector<Driver::ReceivedMessage> Driver::ReceivedMessages() const {
   std::lock_guard lock(mutex_);
   return received_;
+}
+
+void Driver::KeepReceivedMessages(bool keep) {
+  std::lock_guard lock(mutex_);
+  keepReceived_ = keep;
+  if (!keep) received_.clear();
 }
 
 void Driver::ClearReceivedMessages() {

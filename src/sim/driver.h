@@ -108,7 +108,8 @@ class Driver : public std::enable_shared_from_this<Driver> {
   std::filesystem::path ConfigPath() const;
 
   // Every mixer message as the driver received it, oldest first (the traffic log's lines, for
-  // tests that check what a window sent on which handle).
+  // tests that check what a window sent on which handle). Kept only when asked for: a running
+  // program would otherwise hold every message it ever sent.
   struct ReceivedMessage {
     win::WaveDirection direction;
     DWORD handle;
@@ -118,6 +119,7 @@ class Driver : public std::enable_shared_from_this<Driver> {
     DWORD param1;
     DWORD result;
   };
+  void KeepReceivedMessages(bool keep);
   std::vector<ReceivedMessage> ReceivedMessages() const;
   void ClearReceivedMessages();
 
@@ -165,6 +167,7 @@ class Driver : public std::enable_shared_from_this<Driver> {
   std::optional<ConfigRecord> config_;  // loaded on first use
   std::optional<std::pair<std::int32_t, std::int32_t>> onTheFly_;
   std::uint64_t mixerMessages_ = 0;
+  bool keepReceived_ = false;
   std::vector<ReceivedMessage> received_;
   int failInOpens_ = 0;
   int failOutOpens_ = 0;

@@ -430,57 +430,52 @@ class ProgramTest(unittest.TestCase):
     def test_analog_outputs_window_follows_the_card_and_monitors_inputs(self):
         log = os.path.join(self.home, "traffic.log")
         program = self.start(ORVANO_SIM_CARDS="2", ORVANO_SIM_LOG=log)
-        try:
-            cx, cy, _, _ = self.open_control_window()
-            self.desktop.click(cx + 16, cy + 31)  # " Analog Outputs"
-            window = wait_for(lambda: self.desktop.visible_windows("^Orvano Analog Outputs$"), 10)
-            self.assertTrue(window, "the Analog Outputs window did not open")
-            window = window[0]
-            self.desktop.run("xdotool", "windowmove", window, "600", "0")  # clear of the control window
-            time.sleep(0.5)
-            x, y, _, _ = self.desktop.geometry(window)
+        cx, cy, _, _ = self.open_control_window()
+        self.desktop.click(cx + 16, cy + 31)  # " Analog Outputs"
+        window = wait_for(lambda: self.desktop.visible_windows("^Orvano Analog Outputs$"), 10)
+        self.assertTrue(window, "the Analog Outputs window did not open")
+        window = window[0]
+        self.desktop.run("xdotool", "windowmove", window, "600", "0")  # clear of the control window
+        time.sleep(0.5)
+        x, y, _, _ = self.desktop.geometry(window)
 
-            # A volume changed elsewhere moves fader 1 on screen; nothing is sent back.
-            strip = (7 + 6, 27 + 272, 53, 179)
-            before = self.picture(window, *strip)
-            with open(log, encoding="utf-8") as f:
-                seen = len(f.readlines())
-            self.sim("volume", "0", "0", "0x2000")
-            self.assertTrue(wait_for(lambda: self.picture(window, *strip) != before, 5), "the fader did not move")
-            time.sleep(0.3)
-            with open(log, encoding="utf-8") as f:
-                after = f.readlines()[seen:]
-            self.assertTrue(any("WODM_GETVOLUME" in line for line in after), "the window read the volumes")
-            self.assertFalse([line for line in after if "WODM_SETVOLUME" in line], "a value read was sent back")
+        # A volume changed elsewhere moves fader 1 on screen; nothing is sent back.
+        strip = (7 + 6, 27 + 272, 53, 179)
+        before = self.picture(window, *strip)
+        with open(log, encoding="utf-8") as f:
+            seen = len(f.readlines())
+        self.sim("volume", "0", "0", "0x2000")
+        self.assertTrue(wait_for(lambda: self.picture(window, *strip) != before, 5), "the fader did not move")
+        time.sleep(0.3)
+        with open(log, encoding="utf-8") as f:
+            after = f.readlines()[seen:]
+        self.assertTrue(any("WODM_GETVOLUME" in line for line in after), "the window read the volumes")
+        self.assertFalse([line for line in after if "WODM_SETVOLUME" in line], "a value read was sent back")
 
-            # "IN 5-6" on output pair 1-2: the route goes to the driver and the meters read the input.
-            in56 = (x + 7 + 6 + 7 + 26, y + 27 + 32 + 8)
-            self.desktop.click(*in56)
-            self.assertTrue(wait_for(lambda: self.log_lines(
-                log, r"waveOutMessage handle \S+ \(card 0, pair 0\) MIX_OUT_SET_MONITOR dwParam1=0x00020000 .* -> 0\b"), 5),
-                "no route 0x00020000 for output pair 1-2")
-            self.assertTrue(wait_for(lambda: self.log_lines(
-                log, r"waveInMessage handle \S+ \(card 0, pair 2\) MIX_IN_GET_LEVELS"), 5),
-                "the pair's meters do not read input pair 5-6")
+        # "IN 5-6" on output pair 1-2: the route goes to the driver and the meters read the input.
+        in56 = (x + 7 + 6 + 7 + 26, y + 27 + 32 + 8)
+        self.desktop.click(*in56)
+        self.assertTrue(wait_for(lambda: self.log_lines(
+            log, r"waveOutMessage handle \S+ \(card 0, pair 0\) MIX_OUT_SET_MONITOR dwParam1=0x00020000 .* -> 0\b"), 5),
+            "no route 0x00020000 for output pair 1-2")
+        self.assertTrue(wait_for(lambda: self.log_lines(
+            log, r"waveInMessage handle \S+ \(card 0, pair 2\) MIX_IN_GET_LEVELS"), 5),
+            "the pair's meters do not read input pair 5-6")
 
-            # OnRec arms it (red); a recording on the card turns it dark red.
-            button = (7 + 6 + 7, 27 + 32, 53, 17)
-            self.desktop.click(x + 7 + 6 + 7 + 26, y + 27 + 67 + 8)  # OnRec
-            red, dark_red = b"\xff\x00\x00", b"\xa8\x00\x00"
-            self.assertTrue(wait_for(lambda: red in self.colours(self.picture(window, *button)), 5),
-                            "armed on record: red")
-            self.sim("record", "0", "2", "on")
-            self.assertTrue(wait_for(lambda: dark_red in self.colours(self.picture(window, *button)), 5),
-                            "recording: dark red")
-            self.sim("record", "0", "2", "off")
-            self.assertTrue(wait_for(lambda: red in self.colours(self.picture(window, *button)), 5))
-            code, output = self.end(program)
-            self.assertEqual(code, 0, output)
-            self.assertNotIn("ERROR: AddressSanitizer", output)
-        finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
+        # OnRec arms it (red); a recording on the card turns it dark red.
+        button = (7 + 6 + 7, 27 + 32, 53, 17)
+        self.desktop.click(x + 7 + 6 + 7 + 26, y + 27 + 67 + 8)  # OnRec
+        red, dark_red = b"\xff\x00\x00", b"\xa8\x00\x00"
+        self.assertTrue(wait_for(lambda: red in self.colours(self.picture(window, *button)), 5),
+                        "armed on record: red")
+        self.sim("record", "0", "2", "on")
+        self.assertTrue(wait_for(lambda: dark_red in self.colours(self.picture(window, *button)), 5),
+                        "recording: dark red")
+        self.sim("record", "0", "2", "off")
+        self.assertTrue(wait_for(lambda: red in self.colours(self.picture(window, *button)), 5))
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
 
     def open_about_box(self):
         """The about box, modal, through the control window's system menu (its last item)."""
@@ -619,75 +614,70 @@ class ProgramTest(unittest.TestCase):
 
     def test_settings_dialog_switches_a_filter_in_the_matrix_and_keeps_its_view(self):
         program = self.start(ORVANO_SIM_CARDS="1")
-        try:
-            cx, cy, _, _ = self.open_control_window()
-            settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
-            self.desktop.click(*settings_box)
-            dialog = self.settings_dialog()
-            before = self.sim_record()
-            self.assertEqual(len(before), 880)
-            x, y, _, _ = self.desktop.geometry(dialog)
+        cx, cy, _, _ = self.open_control_window()
+        settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
+        self.desktop.click(*settings_box)
+        dialog = self.settings_dialog()
+        before = self.sim_record()
+        self.assertEqual(len(before), 880)
+        x, y, _, _ = self.desktop.geometry(dialog)
 
-            def choose(list_x, list_y, item):
-                """Opens a drop-down list and takes its item `item` (counted from the first) by keys."""
-                self.desktop.click(x + list_x, y + list_y)
-                time.sleep(0.4)
-                self.desktop.run("xdotool", "key", "Home", *(["Down"] * item), "Return")
-                time.sleep(0.4)
+        def choose(list_x, list_y, item):
+            """Opens a drop-down list and takes its item `item` (counted from the first) by keys."""
+            self.desktop.click(x + list_x, y + list_y)
+            time.sleep(0.4)
+            self.desktop.run("xdotool", "key", "Home", *(["Down"] * item), "Return")
+            time.sleep(0.4)
 
-            # The page "Midi" (its tab after "Audio"), the port "Orvix-M Midi In 1", whose filters
-            # the driver delivers switched on; the command "Program Change", then Channel 10.
-            self.desktop.click(x + 65, y + 18)
-            time.sleep(0.3)
-            choose(82 + 80, 54 + 10, 2)
-            choose(46 + 90, 162 + 10, 5)
-            self.desktop.click(x + 185, y + 141)  # "View by Channel"
-            time.sleep(0.3)
-            choose(46 + 60, 162 + 10, 9)
-            # "View by Matrix", then the box of row " Program change", column 10: the matrix panel
-            # lies at (38, 154); row 5 at 22 + 5 * 24, its box 10 at 116 + 9 * 15.
-            self.desktop.click(x + 275, y + 141)
-            time.sleep(0.3)
-            box = (38 + 116 + 9 * 15, 154 + 22 + 5 * 24 + 2)
-            self.desktop.click(x + box[0] + 6, y + box[1] + 8)
-            time.sleep(0.3)
-            self.assertTrue(self.ticked(dialog, box), "the box shows its tick")
-            self.assertFalse(self.ticked(dialog, (box[0] - 15, box[1])), "the box beside it does not")
-            self.desktop.click(x + 366 + 37, y + 480 + 12)  # Ok
-            self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5),
-                            "Ok closes the dialog")
+        # The page "Midi" (its tab after "Audio"), the port "Orvix-M Midi In 1", whose filters
+        # the driver delivers switched on; the command "Program Change", then Channel 10.
+        self.desktop.click(x + 65, y + 18)
+        time.sleep(0.3)
+        choose(82 + 80, 54 + 10, 2)
+        choose(46 + 90, 162 + 10, 5)
+        self.desktop.click(x + 185, y + 141)  # "View by Channel"
+        time.sleep(0.3)
+        choose(46 + 60, 162 + 10, 9)
+        # "View by Matrix", then the box of row " Program change", column 10: the matrix panel
+        # lies at (38, 154); row 5 at 22 + 5 * 24, its box 10 at 116 + 9 * 15.
+        self.desktop.click(x + 275, y + 141)
+        time.sleep(0.3)
+        box = (38 + 116 + 9 * 15, 154 + 22 + 5 * 24 + 2)
+        self.desktop.click(x + box[0] + 6, y + box[1] + 8)
+        time.sleep(0.3)
+        self.assertTrue(self.ticked(dialog, box), "the box shows its tick")
+        self.assertFalse(self.ticked(dialog, (box[0] - 15, box[1])), "the box beside it does not")
+        self.desktop.click(x + 366 + 37, y + 480 + 12)  # Ok
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5),
+                        "Ok closes the dialog")
 
-            # Exactly one bit: bit 9 (channel 10) of word 4 (Program Change) of port 2 (In 1) of card 0.
-            after = wait_for(lambda: (lambda r: r if r != before else None)(self.sim_record()), 5)
-            self.assertTrue(after, "nothing reached the driver")
-            changed = [i for i in range(880) if before[i] != after[i]]
-            at = 120 + 2 * 24 + 8 + 2 * 4 + 1
-            self.assertEqual(changed, [at], "only the byte of that bit")
-            self.assertEqual(after[at] ^ before[at], 0x02)
-            stored = self.stored_view()
-            self.assertEqual(stored, {"pgMain": 1, "pgFilterView": 2, "lstDevice": 2, "lstCommand": 5, "lstChannel": 9})
+        # Exactly one bit: bit 9 (channel 10) of word 4 (Program Change) of port 2 (In 1) of card 0.
+        after = wait_for(lambda: (lambda r: r if r != before else None)(self.sim_record()), 5)
+        self.assertTrue(after, "nothing reached the driver")
+        changed = [i for i in range(880) if before[i] != after[i]]
+        at = 120 + 2 * 24 + 8 + 2 * 4 + 1
+        self.assertEqual(changed, [at], "only the byte of that bit")
+        self.assertEqual(after[at] ^ before[at], 0x02)
+        stored = self.stored_view()
+        self.assertEqual(stored, {"pgMain": 1, "pgFilterView": 2, "lstDevice": 2, "lstCommand": 5, "lstChannel": 9})
 
-            # Opened again: the same page, port and view, the box ticked; closing stores the same
-            # selections again, which it could only do if they were restored.
-            self.assertTrue(wait_for(lambda: self.desktop.run("xdotool", "search", "--onlyvisible", "--name",
-                                                              "^Orvano$").stdout, 5))
-            time.sleep(0.5)
-            self.desktop.click(*settings_box)
-            dialog = self.settings_dialog()
-            time.sleep(0.5)
-            self.assertTrue(self.ticked(dialog, box), "the matrix of In 1 shows again, with its box ticked")
-            self.assertFalse(self.ticked(dialog, (box[0] - 15, box[1])))
-            self.desktop.run("xdotool", "windowfocus", "--sync", dialog, "key", "Escape")
-            self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5))
-            self.assertEqual(self.stored_view(), stored)
-            self.assertEqual(self.sim_record(), after, "Cancel sends nothing")
-            code, output = self.end(program)
-            self.assertEqual(code, 0, output)
-            self.assertNotIn("ERROR: AddressSanitizer", output)
-        finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
+        # Opened again: the same page, port and view, the box ticked; closing stores the same
+        # selections again, which it could only do if they were restored.
+        self.assertTrue(wait_for(lambda: self.desktop.run("xdotool", "search", "--onlyvisible", "--name",
+                                                          "^Orvano$").stdout, 5))
+        time.sleep(0.5)
+        self.desktop.click(*settings_box)
+        dialog = self.settings_dialog()
+        time.sleep(0.5)
+        self.assertTrue(self.ticked(dialog, box), "the matrix of In 1 shows again, with its box ticked")
+        self.assertFalse(self.ticked(dialog, (box[0] - 15, box[1])))
+        self.desktop.run("xdotool", "windowfocus", "--sync", dialog, "key", "Escape")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5))
+        self.assertEqual(self.stored_view(), stored)
+        self.assertEqual(self.sim_record(), after, "Cancel sends nothing")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
 
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -12,27 +10,12 @@
 #include <sstream>
 
 #include "platform/win/bytes.h"
+#include "support/permission_override.h"
 
 namespace sim {
 namespace {
 
-// Drops (or takes back) the capabilities with which a privileged thread ignores file
-// permissions; without privileges there is nothing to drop and nothing changes.
-void SetPermissionOverride(bool on) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-  if (::syscall(SYS_capget, &header, data) != 0) return;
-  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-    const auto bit = 1u << (cap % 32);
-    auto& effective = data[cap / 32].effective;
-    if (on && (data[cap / 32].permitted & bit)) {
-      effective |= bit;
-    } else if (!on) {
-      effective &= ~bit;
-    }
-  }
-  ::syscall(SYS_capset, &header, data);
-}
+using testsupport::SetPermissionOverride;
 
 class ConfigStoreTest : public ::testing::Test {
  protected:

@@ -98,6 +98,7 @@ sim::Driver& ServicesScope::InstallDriver(sim::SimSettings settings) {
   std::filesystem::create_directories(stateDir_);
   driver_ = std::make_shared<sim::Driver>(std::move(settings), stateDir_, simErrors_);
   driver_->Install();
+  driver_->KeepReceivedMessages(true);  // tests read what windows sent
   return *driver_;
 }
 

@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -22,6 +20,7 @@
 #include "platform/win/regedit4.h"
 #include "platform/win/regfile.h"
 #include "platform/win/sysutils.h"
+#include "support/permission_override.h"
 
 namespace win {
 namespace {
@@ -53,23 +52,7 @@ std::string Utf16Le(std::u16string_view text) {
   return bytes;
 }
 
-// Drops (or takes back) the capabilities with which a privileged thread ignores file
-// permissions; without privileges there is nothing to drop and nothing changes.
-void SetPermissionOverride(bool on) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-  if (::syscall(SYS_capget, &header, data) != 0) return;
-  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-    const auto bit = 1u << (cap % 32);
-    auto& effective = data[cap / 32].effective;
-    if (on && (data[cap / 32].permitted & bit)) {
-      effective |= bit;
-    } else if (!on) {
-      effective &= ~bit;
-    }
-  }
-  ::syscall(SYS_capset, &header, data);
-}
+using testsupport::SetPermissionOverride;
 
 class RegistryFileTest : public ::testing::Test {
  protected:
