@@ -6,6 +6,7 @@
 #include "controls/MeterMath.h"
 #include "platform/forms/classes.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/temporary_change.h"
 #include "platform/win/messages.h"
 #include "platform/win/sysutils.h"
 
@@ -157,6 +158,7 @@ void TSlider::KnobMouseMove(TObject*, forms::TShiftState, int, int Y) {
   // The knob follows the mouse pixel for pixel, so the anchor inside the knob stays valid for
   // the whole drag.
   offset_ = FaderDragOffset(offset_, dragAnchor_, Y, travel_);
+  const forms::TemporaryChange userMove(movedByUser_, true);
   ApplyRatio(OffsetRatio());
 }
 

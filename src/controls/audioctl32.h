@@ -63,6 +63,10 @@ class TSlider : public forms::TCustomPanel {
   forms::TBevel* CentreLine() const { return centreLine_; }
   bool Placed() const { return placed_; }
   bool Dragging() const { return dragging_; }
+  // True while OnChange reports a move of the user's hand; false for every move made by code
+  // (Position written, the knob placed), so that the owner can tell the user's moves from the
+  // ones it makes itself.
+  bool MovedByUser() const { return movedByUser_; }
   int Travel() const { return travel_; }
   int Offset() const { return offset_; }
   double Ratio() const { return ratio_; }
@@ -110,6 +114,7 @@ class TSlider : public forms::TCustomPanel {
   int number_ = 0;
   int dragAnchor_ = 0;
   bool dragging_ = false;
+  bool movedByUser_ = false;
 };
 
 // ---------------------------------------------------------------- TLumi

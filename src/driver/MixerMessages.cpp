@@ -168,10 +168,8 @@ win::DWORD MakeMonitorRoute(int inputPair, MonitorCondition condition) {
     throw win::ERangeError("Monitor route: input pair " + win::IntToStr(inputPair) +
                            " is outside 0..3");
   const win::WORD pair = inputPair < 0 ? kNoInputPair : static_cast<win::WORD>(inputPair);
-  win::DWORD route = static_cast<win::DWORD>(pair) << 16;
-  if (condition == MonitorCondition::OnRec) route |= 0x0001;
-  if (condition == MonitorCondition::OnPunch) route |= 0x0100;
-  return route;
+  return EncodeMonitorRoute(pair, condition == MonitorCondition::OnRec,
+                            condition == MonitorCondition::OnPunch);
 }
 
 // ---------------------------------------------------------------- notifications

@@ -204,6 +204,24 @@ constexpr bool RouteOnRec(win::DWORD route) {
 constexpr bool RouteOnPunch(win::DWORD route) {
   return ((route >> 8) & 0xFF) != 0;
 }
+// Monitoring waits for recording or for punch-in: a flag byte is set.
+constexpr bool RouteConditional(win::DWORD route) {
+  return (route & 0xFFFF) != 0;
+}
+// The route a window sends: the input pair heard (kNoInputPair for none) and a flag byte of 1
+// for each armed condition.
+constexpr win::DWORD EncodeMonitorRoute(win::WORD inputPair, bool onRec, bool onPunch) {
+  return (static_cast<win::DWORD>(inputPair) << 16) | (onPunch ? 0x0100u : 0u) |
+         (onRec ? 0x0001u : 0u);
+}
+// A route with one flag byte set to 1 or cleared; the input pair and the other byte stay as they
+// are, also when the driver gave them.
+constexpr win::DWORD RouteWithOnRec(win::DWORD route, bool onRec) {
+  return (route & ~0x00FFu) | (onRec ? 0x0001u : 0u);
+}
+constexpr win::DWORD RouteWithOnPunch(win::DWORD route, bool onPunch) {
+  return (route & ~0xFF00u) | (onPunch ? 0x0100u : 0u);
+}
 
 // ---------------------------------------------------------------- notifications
 

@@ -17,10 +17,6 @@ TfrmAnalogInp::~TfrmAnalogInp() {
 
 void TfrmAnalogInp::Publish(forms::Publisher& p) {
   p.Field("grpInput", grpInput);
-  p.Field("pnMeters", pnMeters);
-  p.Field("pnSliders", pnSliders);
-  p.Field("pnNumbers", pnNumbers);
-  p.Field("chkPeakMeter", chkPeakMeter);
   p.Field("chkGainSlider", chkGainSlider);
   p.Handler("FormCreate", &TfrmAnalogInp::FormCreate);
   p.Handler("chkPeakMeterClick", &TfrmAnalogInp::chkPeakMeterClick);

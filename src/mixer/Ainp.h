@@ -15,10 +15,6 @@ class TfrmAnalogInp : public TMixerWindow {
   ~TfrmAnalogInp() override;
 
   forms::TPanel* grpInput = nullptr;
-  forms::TPanel* pnMeters = nullptr;
-  forms::TPanel* pnSliders = nullptr;
-  forms::TPanel* pnNumbers = nullptr;
-  controls::TExtCheckBox* chkPeakMeter = nullptr;
   controls::TExtCheckBox* chkGainSlider = nullptr;
 
   void FormCreate(forms::TObject* Sender);

@@ -6,6 +6,7 @@
 #include "appbase/FormUtils.h"
 #include "driver/CardDiscovery.h"
 #include "driver/ControlHandles.h"
+#include "platform/forms/temporary_change.h"
 #include "platform/win/sysutils.h"
 
 namespace mixer {
@@ -14,23 +15,14 @@ TfrmAnalogOut* frmAnalogOut = nullptr;
 
 namespace {
 
-std::vector<forms::TSpeedButton*> ButtonsOf(const forms::TWinControl* panel) {
-  std::vector<forms::TSpeedButton*> buttons;
-  for (int i = 0; i < panel->ControlCount(); ++i) {
-    if (auto* b = dynamic_cast<forms::TSpeedButton*>(panel->Controls(i))) buttons.push_back(b);
-  }
-  return buttons;
-}
+using forms::ChildrenOfType;
+using forms::ForEachChildOfType;
 
 void SetFontColor(forms::TControl* control, forms::TColor color) {
   forms::TFont font = control->Font();
   if (font.Color == color) return;
   font.Color = color;
   control->SetFont(font);
-}
-
-constexpr win::DWORD WithFlags(win::DWORD route, bool onRec, bool onPunch) {
-  return (route & 0xFFFF0000u) | (onRec ? 0x01u : 0u) | (onPunch ? 0x0100u : 0u);
 }
 
 }  // namespace
@@ -49,7 +41,6 @@ RouteButtonRole RoleOf(const forms::TSpeedButton* button) {
 }
 
 TfrmAnalogOut::TfrmAnalogOut(forms::TComponent* owner) : TMixerWindow(owner) {
-  storedRoutes_.fill(driver::kNoMonitoring);
   LoadDesign("TFRMANALOGOUT");
 }
 
@@ -61,13 +52,9 @@ void TfrmAnalogOut::Publish(forms::Publisher& p) {
   p.Field("pnGround", pnGround);
   p.Field("pnMonHeader", pnMonHeader);
   p.Field("pnPlaybackSel", pnPlaybackSel);
-  p.Field("pnMeters", pnMeters);
-  p.Field("pnSliders", pnSliders);
-  p.Field("pnNumbers", pnNumbers);
   p.Field("btnOnPunch", btnOnPunch);
   p.Field("chkPlaybackSel", chkPlaybackSel);
   p.Field("chkPunchMode", chkPunchMode);
-  p.Field("chkPeakMeter", chkPeakMeter);
   p.Field("chkSlider", chkSlider);
   p.Handler("FormCreate", &TfrmAnalogOut::FormCreate);
   p.Handler("chkPlaybackSelClick", &TfrmAnalogOut::chkPlaybackSelClick);
@@ -110,14 +97,14 @@ void TfrmAnalogOut::FormCreate(forms::TObject*) {
 
 void TfrmAnalogOut::RegisterChangeNotifications() {
   struct Change {
-    std::size_t array;
+    Notices array;
     win::WORD mask;
     win::UINT message;
   };
   constexpr Change kChanges[] = {
-      {1, driver::kEventVolumeChanged, driver::UM_VOLUMECHANGED},
-      {2, driver::kEventMuteChanged, driver::UM_MUTECHANGED},
-      {3, driver::kEventMonitorChanged, driver::UM_MONITORCHANGED},
+      {Notices::Volume, driver::kEventVolumeChanged, driver::UM_VOLUMECHANGED},
+      {Notices::Mute, driver::kEventMuteChanged, driver::UM_MUTECHANGED},
+      {Notices::Route, driver::kEventMonitorChanged, driver::UM_MONITORCHANGED},
   };
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair) {
@@ -126,7 +113,7 @@ void TfrmAnalogOut::RegisterChangeNotifications() {
             change.mask, Handle(), change.message,
             win::MAKELONG(static_cast<win::WORD>(pair), static_cast<win::WORD>(card)));
         const win::DWORD address =
-            driver::PutNotifyRecord(notifyArrays_[change.array], card, pair, record);
+            driver::PutNotifyRecord(NoticeArray(change.array), card, pair, record);
         driver::MixOutNotifyAdd(ControlHandle(PairSlot(card, pair)), address);
       }
     }
@@ -136,8 +123,7 @@ void TfrmAnalogOut::RegisterChangeNotifications() {
 void TfrmAnalogOut::BeforeClosing() {
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair) {
-      if (monitorHandles_[static_cast<std::size_t>(PairSlot(card, pair))] != 0)
-        UnregisterRecStatus(card, pair);
+      if (Pair(card, pair)->monitorHandles[0] != 0) UnregisterRecStatus(card, pair);
     }
   }
 }
@@ -145,20 +131,21 @@ void TfrmAnalogOut::BeforeClosing() {
 void TfrmAnalogOut::BeforeDestroying() {
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair) {
-      for (std::size_t array = 1; array <= 3; ++array) {
-        if (!notifyArrays_[array].Ok()) continue;
-        driver::MixOutNotifyRemove(
-            ControlHandle(PairSlot(card, pair)),
-            notifyArrays_[array].AddressAt(driver::NotifyRecordOffset(card, pair)));
+      for (Notices which : {Notices::Volume, Notices::Mute, Notices::Route}) {
+        const driver::SharedBlock& array = NoticeArray(which);
+        if (!array.Ok()) continue;
+        driver::MixOutNotifyRemove(ControlHandle(PairSlot(card, pair)),
+                                   array.AddressAt(driver::NotifyRecordOffset(card, pair)));
       }
     }
   }
 }
 
 void TfrmAnalogOut::CloseHandles() {
-  driver::CloseControlHandles(win::WaveDirection::In,
-                              static_cast<std::size_t>(Cards() * kChannelsPerCard),
-                              monitorHandles_);
+  for (int card = 0; card < Cards(); ++card) {
+    for (int pair = 0; pair < kPairsPerCard; ++pair)
+      driver::CloseControlHandles(win::WaveDirection::In, 2, Pair(card, pair)->monitorHandles);
+  }
   TMixerWindow::CloseHandles();
   volumeBlock_.Release();
   routeBlock_.Release();
@@ -180,19 +167,15 @@ void TfrmAnalogOut::CloneRules(forms::TControl* copy, int card) {
 }
 
 void TfrmAnalogOut::CollectRoutePanels() {
-  routePanels_.fill(nullptr);
-  if (!pnPlaybackSel) return;
-  for (int i = 0; i < pnPlaybackSel->ControlCount(); ++i) {
-    auto* panel = dynamic_cast<forms::TPanel*>(pnPlaybackSel->Controls(i));
-    if (!panel) continue;
-    const int pair = PairOf(panel);
-    if (ValidPair(panel->Tag(), pair))
-      routePanels_[static_cast<std::size_t>(Index(panel->Tag(), pair))] = panel;
-  }
+  for (OutputPair& pair : pairs_)
+    pair.panel = nullptr;
+  ForEachChildOfType<forms::TPanel>(pnPlaybackSel, [this](forms::TPanel* panel) {
+    if (OutputPair* pair = Pair(panel->Tag(), PairOf(panel))) pair->panel = panel;
+  });
 }
 
 int TfrmAnalogOut::PairOf(forms::TPanel* panel) {
-  for (forms::TSpeedButton* button : ButtonsOf(panel)) {
+  for (forms::TSpeedButton* button : ChildrenOfType<forms::TSpeedButton>(panel)) {
     if (RoleOf(button) == RouteButtonRole::Input) return button->GroupIndex() - 1;
   }
   return -1;
@@ -202,32 +185,46 @@ bool TfrmAnalogOut::ValidPair(int card, int pair) const {
   return card >= 0 && card < Cards() && pair >= 0 && pair < kPairsPerCard;
 }
 
-forms::TPanel* TfrmAnalogOut::RoutePanel(int card, int pair) const {
-  return PairState<forms::TPanel*>(routePanels_, card, pair, nullptr);
+TfrmAnalogOut::OutputPair* TfrmAnalogOut::Pair(int card, int pair) {
+  return ValidPair(card, pair) ? &pairs_[static_cast<std::size_t>(Index(card, pair))] : nullptr;
 }
 
+const TfrmAnalogOut::OutputPair* TfrmAnalogOut::Pair(int card, int pair) const {
+  return ValidPair(card, pair) ? &pairs_[static_cast<std::size_t>(Index(card, pair))] : nullptr;
+}
+
+forms::TPanel* TfrmAnalogOut::RoutePanel(int card, int pair) const {
+  const OutputPair* p = Pair(card, pair);
+  return p ? p->panel : nullptr;
+}
 win::DWORD TfrmAnalogOut::StoredRoute(int card, int pair) const {
-  return PairState(storedRoutes_, card, pair, driver::kNoMonitoring);
+  const OutputPair* p = Pair(card, pair);
+  return p ? p->storedRoute : driver::kNoMonitoring;
 }
 bool TfrmAnalogOut::OnRecArmed(int card, int pair) const {
-  return PairState(onRecArmed_, card, pair, false);
+  const OutputPair* p = Pair(card, pair);
+  return p && p->onRecArmed;
 }
 bool TfrmAnalogOut::OnPunchArmed(int card, int pair) const {
-  return PairState(onPunchArmed_, card, pair, false);
+  const OutputPair* p = Pair(card, pair);
+  return p && p->onPunchArmed;
 }
 bool TfrmAnalogOut::RecordLive(int card, int pair) const {
-  return PairState(recordLive_, card, pair, false);
+  const OutputPair* p = Pair(card, pair);
+  return p && p->recordLive;
 }
 bool TfrmAnalogOut::PunchLive(int card, int pair) const {
-  return PairState(punchLive_, card, pair, false);
+  const OutputPair* p = Pair(card, pair);
+  return p && p->punchLive;
 }
 win::DWORD TfrmAnalogOut::MonitorHandle(int slot) const {
-  return slot >= 0 && slot < kSlots ? monitorHandles_[static_cast<std::size_t>(slot)] : 0;
+  const OutputPair* p = Pair(slot / kChannelsPerCard, slot % kChannelsPerCard / 2);
+  return slot >= 0 && p ? p->monitorHandles[static_cast<std::size_t>(slot % 2)] : 0;
 }
 
 bool TfrmAnalogOut::MetersShowInput(int card, int pair) const {
   const win::DWORD route = StoredRoute(card, pair);
-  return driver::RouteHasInput(route) && (route & 0xFFFF) == 0;
+  return driver::RouteHasInput(route) && !driver::RouteConditional(route);
 }
 
 // ================================================================ faders, mutes, metering
@@ -256,20 +253,18 @@ void TfrmAnalogOut::RefreshSliders() {
 }
 
 void TfrmAnalogOut::StartSourceMetering(int card, int pair) {
-  const auto slot = static_cast<std::size_t>(PairSlot(card, pair));
   if (MetersShowInput(card, pair)) {
-    driver::MixInMeterStart(monitorHandles_[slot]);
+    driver::MixInMeterStart(Pair(card, pair)->monitorHandles[0]);
   } else {
-    driver::MixOutMeterStart(ControlHandle(static_cast<int>(slot)));
+    driver::MixOutMeterStart(ControlHandle(PairSlot(card, pair)));
   }
 }
 
 void TfrmAnalogOut::StopSourceMetering(int card, int pair) {
-  const auto slot = static_cast<std::size_t>(PairSlot(card, pair));
   if (MetersShowInput(card, pair)) {
-    driver::MixInMeterStop(monitorHandles_[slot]);
+    driver::MixInMeterStop(Pair(card, pair)->monitorHandles[0]);
   } else {
-    driver::MixOutMeterStop(ControlHandle(static_cast<int>(slot)));
+    driver::MixOutMeterStop(ControlHandle(PairSlot(card, pair)));
   }
 }
 
@@ -290,9 +285,9 @@ void TfrmAnalogOut::StopDriverMetering() {
 }
 
 bool TfrmAnalogOut::GetLevels(int card, int pair, win::DWORD block) {
-  const auto slot = static_cast<std::size_t>(PairSlot(card, pair));
-  if (MetersShowInput(card, pair)) return driver::MixInGetLevels(monitorHandles_[slot], block);
-  return driver::MixOutGetLevels(ControlHandle(static_cast<int>(slot)), block);
+  if (MetersShowInput(card, pair))
+    return driver::MixInGetLevels(Pair(card, pair)->monitorHandles[0], block);
+  return driver::MixOutGetLevels(ControlHandle(PairSlot(card, pair)), block);
 }
 
 // ================================================================ showing and the driver's notices
@@ -302,7 +297,8 @@ bool TfrmAnalogOut::FirstRead() {
 }
 
 bool TfrmAnalogOut::ReadMonitorRoutes() {
-  storedRoutes_.fill(driver::kNoMonitoring);
+  for (OutputPair& pair : pairs_)
+    pair.storedRoute = driver::kNoMonitoring;
   if (!routeBlock_.Ok()) return false;
   for (int card = 0; card < Cards(); ++card) {
     for (int pair = 0; pair < kPairsPerCard; ++pair) {
@@ -320,13 +316,9 @@ void TfrmAnalogOut::ShowMonitorRoute(forms::TPanel* panel, win::DWORD route) {
   const int pair = PairOf(panel);
   if (!ValidPair(card, pair)) return;
   // The buttons follow the driver; their click handlers must send nothing back.
-  faderGuard_ = false;
-  struct GuardBack {
-    bool& guard;
-    ~GuardBack() { guard = true; }
-  } guardBack{faderGuard_};
+  const forms::TemporaryChange quiet(sendToDriver_, false);
   const win::WORD input = driver::RouteInputPair(route);
-  for (forms::TSpeedButton* button : ButtonsOf(panel)) {
+  for (forms::TSpeedButton* button : ChildrenOfType<forms::TSpeedButton>(panel)) {
     switch (RoleOf(button)) {
       case RouteButtonRole::Input:
         SetInputHint(button, card, pair);
@@ -338,17 +330,19 @@ void TfrmAnalogOut::ShowMonitorRoute(forms::TPanel* panel, win::DWORD route) {
           MonButtonClick(button);
         }
         break;
+      // A condition the driver no longer has is released too, so that the window never keeps
+      // a pair armed that the card monitors unconditionally.
       case RouteButtonRole::OnRec:
         button->SetHint("Monitor while Recording (On/Off)");
-        if (driver::RouteOnRec(route)) {
-          button->SetDown(true);
+        if (driver::RouteOnRec(route) || button->Down()) {
+          button->SetDown(driver::RouteOnRec(route));
           btnInpMonOnRecClick(button);
         }
         break;
       case RouteButtonRole::OnPunch:
         button->SetHint("Monitor starts at PunchIn (On/Off)");
-        if (driver::RouteOnPunch(route)) {
-          button->SetDown(true);
+        if (driver::RouteOnPunch(route) || button->Down()) {
+          button->SetDown(driver::RouteOnPunch(route));
           btnInpMonOnPunchClick(button);
         }
         break;
@@ -381,11 +375,7 @@ void TfrmAnalogOut::UMMonitorChanged(forms::TMessage& Message) {
 }
 
 void TfrmAnalogOut::UMRecStatus(forms::TMessage& Message) {
-  notifyGuard_ = true;
-  struct GuardOff {
-    bool& guard;
-    ~GuardOff() { guard = false; }
-  } guardOff{notifyGuard_};
+  const forms::TemporaryChange following(followingRecStatus_, true);
   if (Message.WParam & driver::kStatusIgnored) return;
   // The record names its pair by the identifier the window handed out; one the window never
   // gave is ignored.
@@ -393,79 +383,72 @@ void TfrmAnalogOut::UMRecStatus(forms::TMessage& Message) {
   if (id == 0 || id > static_cast<win::DWORD>(Cards() * kPairsPerCard)) return;
   const int card = static_cast<int>(id - 1) / kPairsPerCard;
   const int pair = static_cast<int>(id - 1) % kPairsPerCard;
-  forms::TPanel* panel = RoutePanel(card, pair);
-  if (!panel) return;
-  const auto i = static_cast<std::size_t>(Index(card, pair));
-  const win::DWORD stored = storedRoutes_[i];
-  if (onRecArmed_[i] || recordLive_[i]) {
-    recordLive_[i] = (Message.WParam & driver::kStatusRecording) != 0;
-    const win::DWORD route = (stored & ~0xFFu) | (recordLive_[i] ? 0u : 1u);
-    ApplyMonitorRoute(card, pair, route, panel);
-  } else if (onPunchArmed_[i] || punchLive_[i]) {
-    punchLive_[i] = (Message.WParam & driver::kStatusPunchIn) != 0;
-    const win::DWORD route = (stored & ~0xFF00u) | (punchLive_[i] ? 0u : 0x100u);
-    ApplyMonitorRoute(card, pair, route, panel);
+  OutputPair* p = Pair(card, pair);
+  if (!p || !p->panel) return;
+  if (p->onRecArmed || p->recordLive) {
+    p->recordLive = (Message.WParam & driver::kStatusRecording) != 0;
+    ApplyMonitorRoute(card, pair, driver::RouteWithOnRec(p->storedRoute, !p->recordLive), p->panel);
+  } else if (p->onPunchArmed || p->punchLive) {
+    p->punchLive = (Message.WParam & driver::kStatusPunchIn) != 0;
+    ApplyMonitorRoute(card, pair, driver::RouteWithOnPunch(p->storedRoute, !p->punchLive),
+                      p->panel);
   }
-  ColourPressed(panel);
+  ColourPressed(p->panel);
 }
 
 // ================================================================ the route of one output pair
 
+void TfrmAnalogOut::RegisterRecStatus(int card, int pair) {
+  const driver::SharedBlock& array = NoticeArray(Notices::RecordStatus);
+  if (!array.Ok()) return;
+  const auto record = driver::MixNotifyRecord::For(driver::kEventRecordStatus, Handle(),
+                                                   driver::UM_RECSTATUS, RecStatusId(card, pair));
+  const win::DWORD address = driver::PutNotifyRecord(array, card, pair, record);
+  driver::MixInNotifyAdd(Pair(card, pair)->monitorHandles[0], address);
+}
+
 void TfrmAnalogOut::UnregisterRecStatus(int card, int pair) {
-  if (!notifyArrays_[0].Ok()) return;
-  driver::MixInNotifyRemove(monitorHandles_[static_cast<std::size_t>(PairSlot(card, pair))],
-                            notifyArrays_[0].AddressAt(driver::NotifyRecordOffset(card, pair)));
+  const driver::SharedBlock& array = NoticeArray(Notices::RecordStatus);
+  if (!array.Ok()) return;
+  driver::MixInNotifyRemove(Pair(card, pair)->monitorHandles[0],
+                            array.AddressAt(driver::NotifyRecordOffset(card, pair)));
+}
+
+bool TfrmAnalogOut::OpenMonitorHandles(int card, OutputPair& pair, int input) {
+  try {
+    driver::OpenControlHandles(Handle(), win::WaveDirection::In, 2 * input, 2 * input + 1, card,
+                               card, pair.monitorHandles);
+    return true;
+  } catch (const win::EAbort&) {
+    // The card monitors as the route says (the driver's, or the one just sent); only this window
+    // cannot meter that input or hear its record status. The buttons go on showing the route,
+    // so window and card agree, and a click on the input button still turns it off.
+    driver::CloseControlHandles(win::WaveDirection::In, 2, pair.monitorHandles);
+    return false;
+  }
 }
 
 void TfrmAnalogOut::ApplyMonitorRoute(int card, int pair, win::DWORD route, forms::TPanel* panel) {
-  if (!ValidPair(card, pair)) return;
+  OutputPair* p = Pair(card, pair);
+  if (!p) return;
   (void)panel;  // the record names the pair by its identifier, which leads back to the panel
-  const auto i = static_cast<std::size_t>(Index(card, pair));
-  const int slot = PairSlot(card, pair);
-  const bool following = !faderGuard_ || notifyGuard_;
-  if (!following) {
-    recordLive_[i] = false;
-    punchLive_[i] = false;
-    driver::MixOutSetMonitor(ControlHandle(slot), route);
+  if (sendToDriver_ && !followingRecStatus_) {
+    p->recordLive = false;
+    p->punchLive = false;
+    driver::MixOutSetMonitor(ControlHandle(PairSlot(card, pair)), route);
   }
-  if (storedRoutes_[i] == route) return;
-  if (!notifyGuard_) UnregisterRecStatus(card, pair);
+  if (p->storedRoute == route) return;
+  if (!followingRecStatus_) UnregisterRecStatus(card, pair);
   if (Metering()) StopSourceMetering(card, pair);
-  const std::span<win::DWORD> monitorSlots(monitorHandles_.data() + slot, 2);
-  if (!notifyGuard_ && driver::RouteHasInput(storedRoutes_[i]))
-    driver::CloseControlHandles(win::WaveDirection::In, 2, monitorSlots);
-  storedRoutes_[i] = route;
+  if (!followingRecStatus_ && driver::RouteHasInput(p->storedRoute))
+    driver::CloseControlHandles(win::WaveDirection::In, 2, p->monitorHandles);
+  p->storedRoute = route;
   const int input = driver::RouteInputPair(route);
   // An input pair the card does not have (a route read from the driver) opens nothing.
-  const bool validInput = input >= 0 && input < kPairsPerCard;
-  if (!notifyGuard_ && validInput) {
-    try {
-      driver::OpenControlHandles(Handle(), win::WaveDirection::In, 2 * input, 2 * input + 1, card,
-                                 card, monitorSlots);
-    } catch (const win::EAbort&) {
-      // Without its handles the pair cannot monitor: it keeps its flags but no input, shows its
-      // input buttons released, and asks for no record status. The rest of the window goes on,
-      // its showing included, with its guards as they were.
-      driver::CloseControlHandles(win::WaveDirection::In, 2, monitorSlots);
-      storedRoutes_[i] = (route & 0xFFFF) | (static_cast<win::DWORD>(driver::kNoInputPair) << 16);
-      if (forms::TPanel* shown = RoutePanel(card, pair)) {
-        for (forms::TSpeedButton* button : ButtonsOf(shown)) {
-          if (RoleOf(button) != RouteButtonRole::Input) continue;
-          button->SetDown(false);
-          SetFontColor(button, forms::clBtnText);
-        }
-      }
-      if (Metering()) StartSourceMetering(card, pair);
-      return;
-    }
-  }
+  const bool validInput = input < kPairsPerCard;
+  const bool opened = !followingRecStatus_ && validInput && OpenMonitorHandles(card, *p, input);
   if (Metering()) StartSourceMetering(card, pair);
-  if (!notifyGuard_ && validInput && (route & 0xFFFF) != 0 && notifyArrays_[0].Ok()) {
-    const auto record = driver::MixNotifyRecord::For(driver::kEventRecordStatus, Handle(),
-                                                     driver::UM_RECSTATUS, RecStatusId(card, pair));
-    const win::DWORD address = driver::PutNotifyRecord(notifyArrays_[0], card, pair, record);
-    driver::MixInNotifyAdd(monitorHandles_[static_cast<std::size_t>(slot)], address);
-  }
+  if (opened && driver::RouteConditional(route)) RegisterRecStatus(card, pair);
 }
 
 forms::TColor TfrmAnalogOut::PressedColor(int card, int pair) const {
@@ -478,10 +461,10 @@ forms::TColor TfrmAnalogOut::PressedColor(int card, int pair) const {
 void TfrmAnalogOut::ColourPressed(forms::TPanel* panel) {
   const int card = panel->Tag();
   const int pair = PairOf(panel);
-  for (forms::TSpeedButton* button : ButtonsOf(panel)) {
+  ForEachChildOfType<forms::TSpeedButton>(panel, [&](forms::TSpeedButton* button) {
     if (button->Down() && RoleOf(button) != RouteButtonRole::None)
       SetFontColor(button, PressedColor(card, pair));
-  }
+  });
 }
 
 void TfrmAnalogOut::SetInputHint(forms::TSpeedButton* button, int card, int pair) {
@@ -503,17 +486,17 @@ void TfrmAnalogOut::MonButtonClick(forms::TObject* Sender) {
   if (!panel) return;
   const int card = panel->Tag();
   const int pair = button->GroupIndex() - 1;
-  if (!ValidPair(card, pair)) return;
-  for (forms::TSpeedButton* each : ButtonsOf(panel)) {
+  const OutputPair* p = Pair(card, pair);
+  if (!p) return;
+  ForEachChildOfType<forms::TSpeedButton>(panel, [](forms::TSpeedButton* each) {
     if (RoleOf(each) == RouteButtonRole::Input) SetFontColor(each, forms::clBtnText);
-  }
+  });
   const win::WORD input =
       button->Down() ? static_cast<win::WORD>(button->Tag()) : driver::kNoInputPair;
-  if (button->Down()) SetFontColor(button, PressedColor(card, pair));
-  const auto i = static_cast<std::size_t>(Index(card, pair));
-  const win::DWORD route =
-      WithFlags(static_cast<win::DWORD>(input) << 16, onRecArmed_[i], onPunchArmed_[i]);
-  ApplyMonitorRoute(card, pair, route, panel);
+  ApplyMonitorRoute(card, pair, driver::EncodeMonitorRoute(input, p->onRecArmed, p->onPunchArmed),
+                    panel);
+  // Coloured once the route took effect: a user's route ends a live recording's dark red.
+  ColourPressed(panel);
 }
 
 void TfrmAnalogOut::btnInpMonOnRecClick(forms::TObject* Sender) {
@@ -529,28 +512,26 @@ void TfrmAnalogOut::FlagButtonClick(forms::TSpeedButton* button, RouteButtonRole
   if (!panel) return;
   const int card = panel->Tag();
   const int pair = button->Tag();
-  if (!ValidPair(card, pair)) return;
+  OutputPair* p = Pair(card, pair);
+  if (!p) return;
   const bool onRec = role == RouteButtonRole::OnRec;
   const bool down = button->Down();
-  SetFontColor(button, down ? (onRec ? forms::clRed : forms::clPurple) : forms::clBtnText);
-  const auto i = static_cast<std::size_t>(Index(card, pair));
-  onRecArmed_[i] = onRec && down;
-  onPunchArmed_[i] = !onRec && down;
-  win::DWORD route = WithFlags(driver::kNoMonitoring, onRecArmed_[i], onPunchArmed_[i]);
-  const RouteButtonRole other = onRec ? RouteButtonRole::OnPunch : RouteButtonRole::OnRec;
-  for (forms::TSpeedButton* each : ButtonsOf(panel)) {
-    const RouteButtonRole role2 = RoleOf(each);
-    if (role2 == RouteButtonRole::Input) {
-      if (each->Down()) {
-        route = (route & 0xFFFF) | (static_cast<win::DWORD>(each->Tag() & 0xFFFF) << 16);
-        SetFontColor(each, PressedColor(card, pair));
-      }
+  if (!down) SetFontColor(button, forms::clBtnText);
+  p->onRecArmed = onRec && down;
+  p->onPunchArmed = !onRec && down;
+  win::WORD input = driver::kNoInputPair;
+  for (forms::TSpeedButton* each : ChildrenOfType<forms::TSpeedButton>(panel)) {
+    const RouteButtonRole eachRole = RoleOf(each);
+    if (eachRole == RouteButtonRole::Input) {
+      if (each->Down()) input = static_cast<win::WORD>(each->Tag());
       SetInputHint(each, card, pair);
-    } else if (role2 == other) {
+    } else if (eachRole != role && eachRole != RouteButtonRole::None) {
       SetFontColor(each, forms::clBtnText);
     }
   }
-  ApplyMonitorRoute(card, pair, route, panel);
+  ApplyMonitorRoute(card, pair, driver::EncodeMonitorRoute(input, p->onRecArmed, p->onPunchArmed),
+                    panel);
+  ColourPressed(panel);
 }
 
 // ================================================================ sections
@@ -589,18 +570,17 @@ void TfrmAnalogOut::chkPunchModeClick(forms::TObject*) {
   const int by = on ? kOnPunchHeight : -kOnPunchHeight;
   pnPlaybackSel->SetHeight(pnPlaybackSel->Height() + by);
   if (pnPlaybackSel->Visible()) {
-    for (forms::TControl* below :
-         {static_cast<forms::TControl*>(pnMeters), static_cast<forms::TControl*>(pnSliders),
-          static_cast<forms::TControl*>(pnNumbers)})
-      below->SetTop(below->Top() + by);
+    for (forms::TControl* below : SectionStack()) {
+      if (below != pnPlaybackSel) below->SetTop(below->Top() + by);
+    }
     GrowWindow(by);
   }
-  for (forms::TPanel* panel : routePanels_) {
-    if (!panel) continue;
-    panel->SetHeight(panel->Height() + by);
-    for (forms::TSpeedButton* button : ButtonsOf(panel)) {
+  for (const OutputPair& pair : pairs_) {
+    if (!pair.panel) continue;
+    pair.panel->SetHeight(pair.panel->Height() + by);
+    ForEachChildOfType<forms::TSpeedButton>(pair.panel, [on](forms::TSpeedButton* button) {
       if (RoleOf(button) == RouteButtonRole::OnPunch) button->SetVisible(on);
-    }
+    });
   }
 }
 

@@ -27,13 +27,9 @@ class TfrmAnalogOut : public TMixerWindow {
   forms::TPanel* pnGround = nullptr;
   forms::TPanel* pnMonHeader = nullptr;
   forms::TPanel* pnPlaybackSel = nullptr;
-  forms::TPanel* pnMeters = nullptr;
-  forms::TPanel* pnSliders = nullptr;
-  forms::TPanel* pnNumbers = nullptr;
   forms::TSpeedButton* btnOnPunch = nullptr;
   controls::TExtCheckBox* chkPlaybackSel = nullptr;
   controls::TExtCheckBox* chkPunchMode = nullptr;
-  controls::TExtCheckBox* chkPeakMeter = nullptr;
   controls::TExtCheckBox* chkSlider = nullptr;
 
   void FormCreate(forms::TObject* Sender);
@@ -73,7 +69,7 @@ class TfrmAnalogOut : public TMixerWindow {
   static win::DWORD RecStatusId(int card, int pair) {
     return static_cast<win::DWORD>(card * 4 + pair + 1);
   }
-  bool NotificationGuard() const { return notifyGuard_; }
+  bool FollowingRecStatus() const { return followingRecStatus_; }
 
   void Publish(forms::Publisher& p) override;
 
@@ -104,17 +100,38 @@ class TfrmAnalogOut : public TMixerWindow {
   static constexpr int kPairs = kSlots / 2;
   static constexpr int kOnPunchHeight = 17;
 
+  // One output pair's monitoring.
+  struct OutputPair {
+    // The window's copy of the driver's route; no input and no flags before the first read.
+    win::DWORD storedRoute = driver::kNoMonitoring;
+    // The OnRec and OnPunch buttons as last clicked.
+    bool onRecArmed = false;
+    bool onPunchArmed = false;
+    // From the driver's record-status notices.
+    bool recordLive = false;
+    bool punchLive = false;
+    // Wave-in control handles on the monitored input pair, open while the route has one.
+    std::array<win::DWORD, 2> monitorHandles{};
+    forms::TPanel* panel = nullptr;
+  };
+  // The driver's notice arrays, one record per card index × 4 + pair in each.
+  enum class Notices : std::size_t { RecordStatus, Volume, Mute, Route, Count };
+
   bool ValidPair(int card, int pair) const;
   int Index(int card, int pair) const { return card * kPairsPerCard + pair; }
-  // One pair's entry of a per-pair table; `fallback` for a pair the window does not have.
-  template <class T>
-  T PairState(const std::array<T, kPairs>& values, int card, int pair, T fallback) const {
-    return ValidPair(card, pair) ? values[static_cast<std::size_t>(Index(card, pair))] : fallback;
+  // The pair's record; nullptr for a pair the window does not have.
+  OutputPair* Pair(int card, int pair);
+  const OutputPair* Pair(int card, int pair) const;
+  driver::SharedBlock& NoticeArray(Notices which) {
+    return notifyArrays_[static_cast<std::size_t>(which)];
   }
   void RegisterChangeNotifications();
   void StartSourceMetering(int card, int pair);
   void StopSourceMetering(int card, int pair);
+  void RegisterRecStatus(int card, int pair);
   void UnregisterRecStatus(int card, int pair);
+  // Opens the pair's monitoring handles on its input pair; false when they cannot be opened.
+  bool OpenMonitorHandles(int card, OutputPair& pair, int input);
   void CollectRoutePanels();
   forms::TColor PressedColor(int card, int pair) const;
   void ColourPressed(forms::TPanel* panel);
@@ -124,19 +141,14 @@ class TfrmAnalogOut : public TMixerWindow {
   // Shared by the OnRec and OnPunch buttons: `role` is the clicked one.
   void FlagButtonClick(forms::TSpeedButton* button, RouteButtonRole role);
 
-  std::array<win::DWORD, kSlots> monitorHandles_{};
-  std::array<win::DWORD, kPairs> storedRoutes_{};
-  std::array<bool, kPairs> onRecArmed_{};
-  std::array<bool, kPairs> onPunchArmed_{};
-  std::array<bool, kPairs> recordLive_{};
-  std::array<bool, kPairs> punchLive_{};
-  std::array<forms::TPanel*, kPairs> routePanels_{};
-  bool notifyGuard_ = false;
+  std::array<OutputPair, kPairs> pairs_{};
+  // On while a record-status notice is handled: routes then change in the window only, with no
+  // message to the driver and no handle opened, closed, registered or unregistered.
+  bool followingRecStatus_ = false;
   bool punchModeShown_ = false;
   driver::SharedBlock volumeBlock_;
   driver::SharedBlock routeBlock_;
-  // 0: record status, 1: volume, 2: mute, 3: route.
-  std::array<driver::SharedBlock, 4> notifyArrays_;
+  std::array<driver::SharedBlock, static_cast<std::size_t>(Notices::Count)> notifyArrays_;
 };
 
 extern TfrmAnalogOut* frmAnalogOut;

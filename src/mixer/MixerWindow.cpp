@@ -11,6 +11,7 @@
 #include "controls/clone.h"
 #include "driver/CardDiscovery.h"
 #include "driver/ControlHandles.h"
+#include "platform/forms/temporary_change.h"
 #include "platform/win/icons.h"
 #include "platform/win/messages.h"
 #include "platform/win/mmtimer.h"
@@ -24,14 +25,8 @@ using forms::TObject;
 
 namespace {
 
-template <class T>
-std::vector<T*> ChildrenOf(const forms::TWinControl* parent) {
-  std::vector<T*> found;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    if (auto* child = dynamic_cast<T*>(parent->Controls(i))) found.push_back(child);
-  }
-  return found;
-}
+using forms::ChildrenOfType;
+using forms::ForEachChildOfType;
 
 // "&Level Meter" → "Level Meter": the caption without its first accelerator mark.
 std::string WithoutFirstAmpersand(std::string caption) {
@@ -48,6 +43,11 @@ TMixerWindow::TMixerWindow(forms::TComponent* owner) : forms::TForm(owner) {
 }
 
 void TMixerWindow::PublishCommon(forms::Publisher& p) {
+  p.Field("pnMeters", pnMeters);
+  p.Field("pnSliders", pnSliders);
+  p.Field("pnNumbers", pnNumbers);
+  p.Field("pnChecks", pnChecks);
+  p.Field("chkPeakMeter", chkPeakMeter);
   p.Handler("FormShow", &TMixerWindow::FormShow);
   p.Handler("FormClose", &TMixerWindow::FormClose);
   p.Handler("FormDestroy", &TMixerWindow::FormDestroy);
@@ -82,7 +82,6 @@ void TMixerWindow::OpenHandles() {
 }
 
 void TMixerWindow::SetCountersAndFixedHeight() {
-  pnChecks_ = dynamic_cast<forms::TPanel*>(FindComponent("pnChecks"));
   nextMeterTag_ = kChannelsPerCard;
   nextLabel_ = kChannelsPerCard;
   nextLinkIndex_ = kPairsPerCard;
@@ -90,11 +89,10 @@ void TMixerWindow::SetCountersAndFixedHeight() {
 }
 
 void TMixerWindow::CopyCardBlocks() {
-  auto* numbers = dynamic_cast<forms::TWinControl*>(FindComponent("pnNumbers"));
   for (int card = 1; card < cards_; ++card) {
     for (forms::TWinControl* panel : CardBlockPanels()) {
       panel->SetWidth(panel->Width() + kCardBlockWidth);
-      if (panel == numbers) {
+      if (panel == pnNumbers) {
         controls::CloneComponents(panel, panel, card * kCardBlockWidth, 0,
                                   [this](TControl*& copy) { OnCloneNumber(copy); });
       } else {
@@ -136,14 +134,14 @@ void TMixerWindow::CollectStrips() {
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* fader = dynamic_cast<controls::TSlider*>(Components(i))) faders_.push_back(fader);
     auto* panel = dynamic_cast<forms::TPanel*>(Components(i));
-    if (panel && !ChildrenOf<controls::TSlider>(panel).empty()) strips_.push_back(panel);
+    if (panel && !ChildrenOfType<controls::TSlider>(panel).empty()) strips_.push_back(panel);
   }
 }
 
 void TMixerWindow::LinkFaders() {
   for (controls::TSlider* fader : faders_) {
     forms::TWinControl* strip = fader->Parent();
-    auto boxes = strip ? ChildrenOf<forms::TCheckBox>(strip) : std::vector<forms::TCheckBox*>{};
+    const auto boxes = ChildrenOfType<forms::TCheckBox>(strip);
     forms::TCheckBox* box = boxes.empty() ? nullptr : boxes.front();
     fader->SetLinkCheck(box);
     if (box && fader->Number() % 2 == 1) {
@@ -170,14 +168,14 @@ void TMixerWindow::SetTimerPeriods() {
 
 void TMixerWindow::SetControlHints() {
   for (forms::TPanel* strip : strips_) {
-    for (forms::TSpeedButton* button : ChildrenOf<forms::TSpeedButton>(strip)) {
+    ForEachChildOfType<forms::TSpeedButton>(strip, [strip](forms::TSpeedButton* button) {
       button->SetHint("Mute Channel " + std::to_string(strip->Tag() * 8 + button->Tag() + 1) +
                       " On/Off");
-    }
+    });
   }
-  if (!pnChecks_) return;
-  for (controls::TExtCheckBox* box : ChildrenOf<controls::TExtCheckBox>(pnChecks_))
+  ForEachChildOfType<controls::TExtCheckBox>(pnChecks, [](controls::TExtCheckBox* box) {
     box->SetHint("Show/Hide " + WithoutFirstAmpersand(box->Caption()) + " Section");
+  });
 }
 
 bool TMixerWindow::AllocateCommonBlocks() {
@@ -195,24 +193,33 @@ void TMixerWindow::RouteActivation() {
 
 void TMixerWindow::FormShow(TObject*) {
   if (!ready_) return;
-  faderGuard_ = true;
+  // Showing only shows: the boxes restored, the routes, mutes and faders read, the knobs placed
+  // send nothing back. The user's changes go to the driver once it is done.
+  sendToDriver_ = false;
   if (!FirstRead()) {
     // The window stays open but does nothing more; its size is no longer held.
     ready_ = false;
+    ShowNotReady();
     return;
   }
   app::LoadFormSettings(this, "Orvano", "", -1, true);
   settingsLoaded_ = true;
   SetHints(ShowHint());
   if (driver::CardsFound) ReadFaderPositions();
-  auto* meters = dynamic_cast<TControl*>(FindComponent("pnMeters"));
-  if (meters && meters->Visible()) StartMetering();
-  if (pnChecks_ && !pnChecks_->Visible()) {
+  if (pnMeters && pnMeters->Visible()) StartMetering();
+  if (pnChecks && !pnChecks->Visible()) {
     // Restored hidden: shown and hidden again, so that the height is booked as a user's hiding.
-    pnChecks_->SetVisible(true);
+    pnChecks->SetVisible(true);
     ToggleControlArea();
   }
-  if (pnChecks_) app::AddSysMenuItems(pnChecks_, app::AboutBox, false);
+  if (pnChecks) app::AddSysMenuItems(pnChecks, app::AboutBox, false);
+  sendToDriver_ = true;
+}
+
+void TMixerWindow::ShowNotReady() {
+  // What it shows was never read from the driver: the faders, buttons and boxes of the body
+  // take no input, and nothing would be sent if they did.
+  if (forms::TWinControl* body = Body()) body->SetEnabled(false);
 }
 
 void TMixerWindow::FormClose(TObject*, forms::TCloseAction&) {
@@ -245,14 +252,15 @@ void TMixerWindow::CloseHandles() {
 void TMixerWindow::ReadFaderValues(
     const std::function<bool(win::DWORD handle, win::DWORD block)>& get,
     const driver::SharedBlock& block, int (*decode)(win::WORD)) {
-  faderGuard_ = false;
+  const forms::TemporaryChange quiet(sendToDriver_, false);
   for (controls::TSlider* fader : faders_) {
     const int slot = fader->Number();
     if (!ValidSlot(slot) || !block.Ok()) continue;
     if (!get(handles_[static_cast<std::size_t>(slot)], block.Address())) continue;
-    fader->SetPosition(decode(driver::ChannelWord(block.Dword(), slot)));
+    const win::WORD word = driver::ChannelWord(block.Dword(), slot);
+    fader->SetPosition(decode(word));
+    faderWords_[static_cast<std::size_t>(slot)] = {true, word, fader->Position()};
   }
-  faderGuard_ = true;
 }
 
 // ================================================================ metering
@@ -334,57 +342,98 @@ void TMixerWindow::UMMeterPoll(forms::TMessage&) {
 
 void TMixerWindow::SliderChange(TObject* Sender) {
   auto* fader = dynamic_cast<controls::TSlider*>(Sender);
-  if (!fader || !faderGuard_) return;
-  faderGuard_ = false;
-  // Whatever happens below, the faders must not stay deaf.
-  struct GuardBack {
-    bool& guard;
-    ~GuardBack() { guard = true; }
-  } guardBack{faderGuard_};
-  forms::TWinControl* strip = fader->Parent();
-  if (!strip) return;
-  const auto stripFaders = ChildrenOf<controls::TSlider>(strip);
-  if (fader->LinkCheck() && fader->LinkCheck()->Checked()) {
-    for (controls::TSlider* partner : stripFaders)
-      partner->SetPosition(fader->Position());
+  // Only the user's hand goes to the driver: a fader placed at its first paint, read from the
+  // driver or following its partner shows what the driver holds and must not write it back.
+  if (!fader || !sendToDriver_ || !fader->MovedByUser()) return;
+  const bool linked = fader->LinkCheck() && fader->LinkCheck()->Checked();
+  if (linked) {
+    const forms::TemporaryChange quiet(sendToDriver_, false);
+    for (controls::TSlider* partner : ChildrenOfType<controls::TSlider>(fader->Parent())) {
+      if (partner != fader) partner->SetPosition(fader->Position());
+    }
   }
-  win::DWORD stereo = 0;
-  for (controls::TSlider* each : stripFaders)
-    stereo = (stereo >> 16) | (static_cast<win::DWORD>(FaderWord(each->Position())) << 16);
-  if (ValidSlot(fader->Number())) SendFader(fader->Number(), stereo);
+  SendStrip(fader, linked);
+}
+
+win::WORD TMixerWindow::WordToSend(const controls::TSlider* fader) const {
+  const int slot = fader->Number();
+  const win::WORD encoded = FaderWord(fader->Position());
+  return ValidSlot(slot)
+             ? faderWords_[static_cast<std::size_t>(slot)].ToSend(fader->Position(), encoded)
+             : encoded;
+}
+
+void TMixerWindow::SendStrip(controls::TSlider* moved, bool linked) {
+  const int slot = moved->Number();
+  if (!ValidSlot(slot)) return;
+  // The strip's two faders: the even channel is the pair's low word, the odd one its high word.
+  std::array<controls::TSlider*, 2> sides{};
+  for (controls::TSlider* each : ChildrenOfType<controls::TSlider>(moved->Parent())) {
+    if (each->Number() / 2 == slot / 2) sides[static_cast<std::size_t>(each->Number() % 2)] = each;
+  }
+  std::array<win::WORD, 2> words{};
+  for (std::size_t side = 0; side < 2; ++side) {
+    controls::TSlider* source = linked || !sides[side] ? moved : sides[side];
+    words[side] = WordToSend(source);
+  }
+  if (!SendFader(slot, driver::StereoValue(words[0], words[1]))) return;
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (!sides[side]) continue;
+    const auto channel = static_cast<std::size_t>(sides[side]->Number());
+    faderWords_[channel] = {true, words[side], sides[side]->Position()};
+  }
 }
 
 void TMixerWindow::chkLinkClick(TObject* Sender) {
   auto* box = dynamic_cast<forms::TCheckBox*>(Sender);
-  if (!box || !box->Checked() || !box->Parent()) return;
-  const auto stripFaders = ChildrenOf<controls::TSlider>(box->Parent());
+  if (!box || !box->Checked()) return;
+  const auto stripFaders = ChildrenOfType<controls::TSlider>(box->Parent());
   if (stripFaders.empty()) return;
-  const int position = stripFaders.front()->Position();
-  for (controls::TSlider* fader : stripFaders)
-    fader->SetPosition(position);
+  controls::TSlider* first = stripFaders.front();
+  {
+    const forms::TemporaryChange quiet(sendToDriver_, false);
+    for (controls::TSlider* fader : stripFaders)
+      fader->SetPosition(first->Position());
+  }
+  // A box ticked by the user sends the pair as the first fader's; one restored while the
+  // window is shown only moves the faders, which are read from the driver afterwards.
+  if (sendToDriver_) SendStrip(first, true);
 }
 
 void TMixerWindow::btnMuteClick(TObject* Sender) {
   auto* button = dynamic_cast<forms::TSpeedButton*>(Sender);
-  if (!button || !button->Parent()) return;
+  if (!button || !button->Parent() || !sendToDriver_) return;
   const int card = button->Parent()->Tag();
   const int pair = button->Tag() / 2;
   if (card < 0 || card >= cards_ || button->Tag() < 0 || button->Tag() >= kChannelsPerCard) return;
-  win::WORD left = 0;
-  win::WORD right = 0;
-  for (forms::TSpeedButton* each : ChildrenOf<forms::TSpeedButton>(button->Parent())) {
-    if (each->Tag() / 2 != pair) continue;
-    (each->Tag() % 2 == 0 ? left : right) = driver::MuteWord(each->Down());
+  std::array<win::WORD, 2> words{};
+  std::array<forms::TSpeedButton*, 2> sides{};
+  for (forms::TSpeedButton* each : ChildrenOfType<forms::TSpeedButton>(button->Parent())) {
+    if (each->Tag() < 0 || each->Tag() / 2 != pair) continue;
+    const auto side = static_cast<std::size_t>(each->Tag() % 2);
+    const auto slot = static_cast<std::size_t>(card * kChannelsPerCard + each->Tag());
+    sides[side] = each;
+    words[side] = muteWords_[slot].ToSend(each->Down(), driver::MuteWord(each->Down()));
   }
-  SendMute(PairSlot(card, pair), driver::StereoValue(left, right));
+  if (!SendMute(PairSlot(card, pair), driver::StereoValue(words[0], words[1]))) return;
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (!sides[side]) continue;
+    const auto slot = static_cast<std::size_t>(card * kChannelsPerCard + sides[side]->Tag());
+    muteWords_[slot] = {true, words[side], sides[side]->Down()};
+  }
 }
 
 void TMixerWindow::ShowMutes(int card, int pair, win::DWORD stereo) {
   for (forms::TPanel* strip : strips_) {
     if (strip->Tag() != card) continue;
-    for (forms::TSpeedButton* button : ChildrenOf<forms::TSpeedButton>(strip)) {
+    for (forms::TSpeedButton* button : ChildrenOfType<forms::TSpeedButton>(strip)) {
       if (button->Tag() < 0 || button->Tag() / 2 != pair) continue;
-      button->SetDown(driver::IsMuted(driver::ChannelWord(stereo, button->Tag())));
+      const win::WORD word = driver::ChannelWord(stereo, button->Tag());
+      button->SetDown(driver::IsMuted(word));
+      if (card >= 0 && card < cards_ && button->Tag() < kChannelsPerCard) {
+        const auto slot = static_cast<std::size_t>(card * kChannelsPerCard + button->Tag());
+        muteWords_[slot] = {true, word, button->Down()};
+      }
     }
   }
 }
@@ -422,13 +471,14 @@ void TMixerWindow::ShowSection(const std::vector<TControl*>& section, int moveBy
       body->SetVisible(true);
       fixedHeight_ += body->Height();
       SetHeight(Height() + body->Height());
-      if (pnChecks_ && !pnChecks_->Visible()) body->SetAlign(forms::TAlign::alClient);
+      if (pnChecks && !pnChecks->Visible()) body->SetAlign(forms::TAlign::alClient);
     }
     for (TControl* panel : section)
       panel->SetVisible(true);
     for (auto it = below; it != stack.end(); ++it)
       (*it)->SetTop((*it)->Top() + moveBy);
     GrowWindow(growBy);
+    KeepRightClickable();
   } else {
     for (TControl* panel : section)
       panel->SetVisible(false);
@@ -444,7 +494,7 @@ void TMixerWindow::ToggleSection(forms::TCheckBox* box, forms::TPanel* section) 
   const bool show = box->Checked();
   // A section already as asked (a box set while the window is built) is not booked twice.
   if (show == section->Visible()) return;
-  const bool meters = section == FindComponent("pnMeters");
+  const bool meters = section == pnMeters;
   if (show) {
     ShowSection({section}, section->Height(), section->Height(), true);
     if (meters) StartMetering();
@@ -461,25 +511,37 @@ void TMixerWindow::HideBodyIfEmpty() {
   body->SetVisible(false);
   fixedHeight_ -= body->Height();
   SetHeight(Height() - body->Height());
+  KeepRightClickable();
+}
+
+void TMixerWindow::KeepRightClickable() {
+  forms::TWinControl* body = Body();
+  const bool empty = !(body && body->Visible()) && !(pnChecks && pnChecks->Visible());
+  if (empty == emptyFloor_) return;
+  emptyFloor_ = empty;
+  const int by = empty ? kEmptyClientHeight : -kEmptyClientHeight;
+  fixedHeight_ += by;
+  SetHeight(Height() + by);
 }
 
 void TMixerWindow::ToggleControlArea() {
-  if (!pnChecks_) return;
+  if (!pnChecks) return;
   forms::TWinControl* body = Body();
-  if (pnChecks_->Visible()) {
-    pnChecks_->SetVisible(false);
-    fixedHeight_ -= pnChecks_->Height();
-    SetHeight(Height() - pnChecks_->Height());
-    pnChecks_->SetAlign(forms::TAlign::alNone);
+  if (pnChecks->Visible()) {
+    pnChecks->SetVisible(false);
+    fixedHeight_ -= pnChecks->Height();
+    SetHeight(Height() - pnChecks->Height());
+    pnChecks->SetAlign(forms::TAlign::alNone);
     if (body && body->Visible()) body->SetAlign(forms::TAlign::alClient);
   } else {
     if (body) body->SetAlign(forms::TAlign::alTop);
-    fixedHeight_ += pnChecks_->Height();
-    SetHeight(Height() + pnChecks_->Height());
-    pnChecks_->SetAlign(forms::TAlign::alClient);
-    pnChecks_->SetVisible(true);
+    fixedHeight_ += pnChecks->Height();
+    SetHeight(Height() + pnChecks->Height());
+    pnChecks->SetAlign(forms::TAlign::alClient);
+    pnChecks->SetVisible(true);
   }
-  app::UpdateSysMenuItem(pnChecks_);
+  KeepRightClickable();
+  app::UpdateSysMenuItem(pnChecks);
 }
 
 void TMixerWindow::SetHints(bool on) {
@@ -513,10 +575,10 @@ void TMixerWindow::WMSysCommand(forms::TMessage& Message) {
   forms::TComponent* object = app::SysMenuObject(this, command);
   if (object == this) {
     SetHints(!ShowHint());
-  } else if (object && object == pnChecks_) {
+  } else if (object && object == pnChecks) {
     ToggleControlArea();
   } else if (auto* box = dynamic_cast<forms::TCheckBox*>(object);
-             box && box->Parent() == pnChecks_) {
+             box && box->Parent() == pnChecks) {
     box->SetChecked(!box->Checked());
   }
 }

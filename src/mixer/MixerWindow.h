@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/Class_b.h"
 #include "controls/audioctl32.h"
 #include "driver/MixerMessages.h"
 #include "platform/forms/buttons.h"
@@ -32,15 +33,38 @@ constexpr int kMinTrackWidth = 112;
 constexpr int kWidthBesideBlocks = 27;
 constexpr win::UINT kTickPeriod = 40;   // ms: meters decay and release their hold
 constexpr win::UINT kPollPeriod = 100;  // ms: the peak levels are read
+// The client height of a window whose sections and control area are all hidden: without it
+// the window would be its frame alone, with nothing left inside to right-click for its menu.
+constexpr int kEmptyClientHeight = 6;
 
 // The slot of a pair's messages: its left channel.
 constexpr int PairSlot(int card, int pair) {
   return card * kChannelsPerCard + 2 * pair;
 }
 
+// What the driver last said of one channel (or was last sent), and what the window showed of
+// it. While the control still shows that, the driver's own word goes back with the other channel
+// of the pair, never the control's rounding of it (a full volume 0xFFFF shows as 127, which
+// would go back as 0xFE00).
+struct ChannelWord {
+  bool known = false;
+  win::WORD word = 0;
+  int shown = 0;
+  win::WORD ToSend(int showing, win::WORD encoded) const {
+    return known && shown == showing ? word : encoded;
+  }
+};
+
 class TMixerWindow : public forms::TForm {
  public:
   explicit TMixerWindow(forms::TComponent* owner);
+
+  // The panels and boxes both windows have, bound by name from either description.
+  forms::TPanel* pnMeters = nullptr;
+  forms::TPanel* pnSliders = nullptr;
+  forms::TPanel* pnNumbers = nullptr;
+  forms::TPanel* pnChecks = nullptr;
+  controls::TExtCheckBox* chkPeakMeter = nullptr;
 
   // Handlers every mixer window publishes.
   void SliderChange(forms::TObject* Sender);
@@ -63,7 +87,9 @@ class TMixerWindow : public forms::TForm {
   // The window's state, for the control window and for tests.
   bool Ready() const { return ready_; }
   bool Metering() const { return metering_; }
-  bool FaderGuard() const { return faderGuard_; }
+  // Whether a change the user makes goes to the driver: only once the window has been shown
+  // and has read the driver, and never while the window sets its own controls.
+  bool SendsToDriver() const { return sendToDriver_; }
   int FixedHeight() const { return fixedHeight_; }
   win::UINT TickTimer() const { return tickTimer_; }
   win::UINT PollTimer() const { return pollTimer_; }
@@ -71,7 +97,7 @@ class TMixerWindow : public forms::TForm {
   win::DWORD ControlHandle(int slot) const;
   controls::TLevelMeter* Meter(int index) const;
   const std::vector<controls::TSlider*>& Faders() const { return faders_; }
-  forms::TPanel* ControlArea() const { return pnChecks_; }
+  forms::TPanel* ControlArea() const { return pnChecks; }
 
  protected:
   void PublishCommon(forms::Publisher& p);
@@ -130,7 +156,7 @@ class TMixerWindow : public forms::TForm {
   // Closes every handle array of the window.
   virtual void CloseHandles();
   // Reads every fader on its own slot with `get` into `block` and sets it to the decoded word of
-  // its own side; a fader that cannot be read stays where it is. The fader guard is off while.
+  // its own side; a fader that cannot be read stays where it is. Nothing is sent meanwhile.
   void ReadFaderValues(const std::function<bool(win::DWORD handle, win::DWORD block)>& get,
                        const driver::SharedBlock& block, int (*decode)(win::WORD));
 
@@ -156,7 +182,9 @@ class TMixerWindow : public forms::TForm {
   driver::SharedBlock muteBlock_;
   driver::SharedBlock levelBlock_;
   bool ready_ = false;
-  bool faderGuard_ = false;
+  // Off from creation until showing has read the driver, and while the window sets its controls
+  // from the driver's state: then handlers change the window only.
+  bool sendToDriver_ = false;
   bool metering_ = false;
   win::UINT tickTimer_ = 0;
   win::UINT pollTimer_ = 0;
@@ -174,11 +202,21 @@ class TMixerWindow : public forms::TForm {
   void StartTimers();
   void KillTimers();
   void CollectStrips();
+  // Sends the strip of `moved`: both channels get the moved fader's word when `linked`, else each
+  // its own. The words sent become what the driver holds.
+  void SendStrip(controls::TSlider* moved, bool linked);
+  win::WORD WordToSend(const controls::TSlider* fader) const;
+  // After a failed first read: the window shows it cannot be used.
+  void ShowNotReady();
+  // Keeps a window with nothing shown tall enough to be right-clicked.
+  void KeepRightClickable();
 
-  forms::TPanel* pnChecks_ = nullptr;
   bool settingsLoaded_ = false;
+  bool emptyFloor_ = false;  // kEmptyClientHeight is booked into the height
   std::vector<forms::TPanel*> strips_;
   std::vector<controls::TSlider*> faders_;
+  std::array<ChannelWord, kSlots> faderWords_{};
+  std::array<ChannelWord, kSlots> muteWords_{};
 };
 
 }  // namespace mixer

@@ -124,7 +124,6 @@ TEST_F(AinpTest, ShowingReadsMutesAndGainsWithoutSendingThemBack) {
 }
 
 TEST_F(AinpTest, FaderMovesSendTheStripsStereoValueOnTheMovedFadersHandle) {
-  Open(2);
   struct Case {
     const char* name;
     int number;
@@ -140,34 +139,41 @@ TEST_F(AinpTest, FaderMovesSendTheStripsStereoValueOnTheMovedFadersHandle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    controls::TSlider* fader = Fader(c.number);
+    InstallCards(2);
     // Both faders of the strip at the bottom.
-    fader->LinkCheck()->SetChecked(true);
-    Fader(c.number & ~1)->SetPosition(31);
-    fader->LinkCheck()->SetChecked(c.linked);
+    driver().SetInputGain(c.number / 8, c.number % 8 & ~1, 0x1F00);
+    driver().SetInputGain(c.number / 8, c.number % 8 | 1, 0x1F00);
+    Open(2);
+    UserScroll(c.number / 8 * 4);  // the card's strips into view
+    controls::TSlider* fader = Fader(c.number);
+    if (fader->LinkCheck()->Checked() != c.linked) fader->LinkCheck()->Toggle();
     TakeSent();
-    fader->SetPosition(c.position);
+    UserDrag(fader, c.position);
     EXPECT_EQ(TakeSent(),
               (std::vector<Sent>{{MIX_IN_SET_GAIN, window->ControlHandle(c.number), c.stereo}}));
     EXPECT_EQ(driver().InputGain(c.number / 8, c.number % 8), c.position * 256);
+    EXPECT_EQ(Fader(c.number ^ 1)->Position(), c.linked ? c.position : 31) << "the partner";
+    CloseAndFree();
+    UninstallDriver();
   }
 }
 
 TEST_F(AinpTest, TickingALinkBoxMovesTheRightFaderToTheLeftOne) {
+  InstallCards(1);
+  driver().SetInputGain(0, 2, 0x7880);
+  driver().SetInputGain(0, 3, 0x2800);
   Open(1);
+  EXPECT_EQ(Fader(3)->Position(), 40) << "linked faders show what the driver holds";
   auto* box = Find<forms::TCheckBox>("chkLink34");
-  box->SetChecked(false);
-  Fader(2)->SetPosition(120);
-  Fader(3)->SetPosition(40);
   TakeSent();
-  box->SetChecked(true);
-  EXPECT_EQ(Fader(3)->Position(), 120);
-  EXPECT_EQ(driver().InputGain(0, 3), 120 * 256);
-  const auto sent = TakeSent(MIX_IN_SET_GAIN);
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back().param1, 0x78007800u);
-  box->SetChecked(false);
+  box->Toggle();
   EXPECT_TRUE(TakeSent().empty()) << "unticking changes nothing else";
+  box->Toggle();
+  EXPECT_EQ(Fader(3)->Position(), 120);
+  // The left channel's own word for both: what it holds is not rounded to the fader's step.
+  EXPECT_EQ(TakeSent(MIX_IN_SET_GAIN),
+            (std::vector<Sent>{{MIX_IN_SET_GAIN, window->ControlHandle(2), 0x78807880}}));
+  EXPECT_EQ(driver().InputGain(0, 3), 0x7880);
 }
 
 TEST_F(AinpTest, MuteButtonsSendThePairsMuteValueOnThePairsSlot) {

@@ -114,7 +114,7 @@ TEST_F(AoutTest, VolumesReadBackAndLinkedMovesSendBothWords) {
   EXPECT_EQ(Fader(2)->Position(), 4);
   EXPECT_EQ(Fader(3)->Position(), 64);
   EXPECT_TRUE(TakeSent(WODM_SETVOLUME).empty()) << "values read are not sent back";
-  Fader(0)->SetPosition(64);
+  UserDrag(Fader(0), 64);
   EXPECT_EQ(TakeSent(WODM_SETVOLUME),
             (std::vector<Sent>{{WODM_SETVOLUME, window->ControlHandle(0), 0x80008000}}));
 }
@@ -291,8 +291,8 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
       auto* b = dynamic_cast<forms::TSpeedButton*>(panel->Controls(i));
       EXPECT_EQ(b->Font().Color, b->Down() ? c.after.pressed : forms::clBtnText) << b->Caption();
     }
-    EXPECT_TRUE(window->FaderGuard());
-    EXPECT_FALSE(window->NotificationGuard());
+    EXPECT_TRUE(window->SendsToDriver());
+    EXPECT_FALSE(window->FollowingRecStatus());
     CloseAndFree();
     UninstallDriver();
   }
@@ -345,24 +345,54 @@ TEST_F(AoutTest, RoutesChangedElsewhereAreShownAndNotSentBack) {
   EXPECT_TRUE(RoutesSent().empty());
 }
 
-TEST_F(AoutTest, ShowingWithRoutesReadFromTheDriverAndAFailedOpen) {
+TEST_F(AoutTest, MonitoringHandlesThatCannotOpenLeaveTheWindowAndTheCardAgreeing) {
   InstallCards(1);
   driver().SetMonitorRoute(0, 0, 0x00030000);
   driver().SetMonitorRoute(0, 1, 0x00000000);
   driver().FailOpens(win::WaveDirection::In, 1);  // the first pair's monitoring handles
   Open(1);
   ASSERT_TRUE(window->Ready()) << "the window finishes showing";
-  EXPECT_TRUE(window->FaderGuard());
+  EXPECT_TRUE(window->SendsToDriver());
   EXPECT_TRUE(window->Metering());
-  // Pair 1-2 could not open its handles: no monitoring, shown released.
-  EXPECT_EQ(window->StoredRoute(0, 0), driver::kNoMonitoring);
-  EXPECT_FALSE(RouteButton(0, 0, RouteButtonRole::Input, 3)->Down());
+  // Pair 1-2 monitors IN 7-8 on the card and shows it, without handles of its own.
+  EXPECT_EQ(window->StoredRoute(0, 0), 0x00030000u);
+  EXPECT_TRUE(RouteButton(0, 0, RouteButtonRole::Input, 3)->Down());
   EXPECT_EQ(window->MonitorHandle(0), 0u);
+  EXPECT_EQ(driver().MonitorRoute(0, 0), 0x00030000u);
   // Pair 3-4 monitors input 1-2 as the driver said.
   EXPECT_TRUE(RouteButton(0, 1, RouteButtonRole::Input, 0)->Down());
   EXPECT_NE(window->MonitorHandle(2), 0u);
   EXPECT_TRUE(window->MetersShowInput(0, 1));
   EXPECT_TRUE(RoutesSent().empty()) << "what was read is not sent back";
+  timers().Advance(100);
+  forms::Application->ProcessMessages();
+  EXPECT_EQ(window->Meter(0)->Level(), 0) << "nothing read for the input it cannot meter";
+  EXPECT_EQ(window->Meter(2)->Level(), driver().InputLevels(0, 0).first);
+
+  // The user's click: sent, shown pressed, no record status asked for.
+  const std::size_t notices = driver().RegistrationCount();
+  driver().FailOpens(win::WaveDirection::In, 1);
+  auto* in34 = RouteButton(0, 2, RouteButtonRole::Input, 1);
+  UserClick(RouteButton(0, 2, RouteButtonRole::OnRec));
+  TakeSent();
+  UserClick(in34);
+  EXPECT_EQ(RoutesSent(), (std::vector<win::DWORD>{0x00010001}));
+  EXPECT_TRUE(in34->Down());
+  EXPECT_EQ(in34->Font().Color, forms::clRed);
+  EXPECT_EQ(window->StoredRoute(0, 2), 0x00010001u);
+  EXPECT_EQ(driver().MonitorRoute(0, 2), 0x00010001u);
+  EXPECT_EQ(window->MonitorHandle(4), 0u);
+  EXPECT_EQ(driver().RegistrationCount(), notices);
+  // Clicked again, monitoring ends on the card and in the window alike.
+  for (int pair : {2, 0}) {
+    SCOPED_TRACE(pair);
+    forms::TSpeedButton* pressed = RouteButton(0, pair, RouteButtonRole::Input, pair == 2 ? 1 : 3);
+    UserClick(pressed);
+    EXPECT_FALSE(pressed->Down());
+    EXPECT_FALSE(driver::RouteHasInput(driver().MonitorRoute(0, pair)));
+    EXPECT_FALSE(driver::RouteHasInput(window->StoredRoute(0, pair)));
+  }
+  EXPECT_EQ(wave().OpenHandleCount(), 8u + 2u) << "the outputs and pair 3-4's monitoring";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,32 @@ class WindowTest : public MixerTest {
   static void UserClick(forms::TSpeedButton* button) {
     button->MouseDown(forms::TMouseButton::mbLeft, {}, 1, 1);
     button->MouseUp(forms::TMouseButton::mbLeft, {}, 1, 1);
+  }
+  // The user grabs a fader's knob and drags it, in one move, to where it shows `position`: the
+  // knob stands round((Max - Min) x offset / travel + Min), halves to even, at `offset` pixels
+  // above its lowest place.
+  static void UserDrag(controls::TSlider* fader, int position) {
+    int target = -1;
+    for (int offset = 0; offset <= fader->Travel() && target < 0; ++offset) {
+      const double ratio = static_cast<double>(offset) / fader->Travel();
+      if (std::nearbyint((fader->Max() - fader->Min()) * ratio + fader->Min()) == position)
+        target = offset;
+    }
+    ASSERT_GE(target, 0) << "no place of the knob shows " << position;
+    forms::TPanel* knob = fader->Knob();
+    fader->KnobMouseDown(knob, forms::TMouseButton::mbLeft, {}, 5, 10);
+    fader->KnobMouseMove(knob, {}, 5, 10 - (target - fader->Offset()));
+    fader->KnobMouseUp(knob, forms::TMouseButton::mbLeft, {}, 5, 10 - (target - fader->Offset()));
+    ASSERT_EQ(fader->Position(), position);
+  }
+  // The scroll box's arrow clicked `steps` times to the right (negative: left), each click
+  // followed by what the screen does (paints).
+  void UserScroll(int steps) {
+    auto* box = Find<forms::TScrollBox>("ScrollBox");
+    for (int i = 0; i < std::abs(steps); ++i) {
+      box->ScrollSteps(steps > 0 ? 1 : -1, 0);
+      forms::Application->ProcessMessages();
+    }
   }
 
   W* window = nullptr;

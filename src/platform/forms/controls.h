@@ -281,6 +281,21 @@ class TCustomControl : public TWinControl {
   std::string ClassName() const override { return "TCustomControl"; }
 };
 
+// The direct children of `parent` that are of class T, in z-order (the bottom one first).
+template <class T, class Fn>
+void ForEachChildOfType(const TWinControl* parent, Fn&& fn) {
+  if (!parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    if (auto* child = dynamic_cast<T*>(parent->Controls(i))) fn(child);
+  }
+}
+template <class T>
+std::vector<T*> ChildrenOfType(const TWinControl* parent) {
+  std::vector<T*> found;
+  ForEachChildOfType<T>(parent, [&](T* child) { found.push_back(child); });
+  return found;
+}
+
 class ClassRegistry;
 // Registers the abstract control classes and their properties for form descriptions.
 void RegisterControls(ClassRegistry& registry);
