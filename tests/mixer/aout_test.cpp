@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appbase/FormUtils.h"
 #include "mixer/mixer_fixture.h"
 #include "platform/win/wow16.h"
 
@@ -156,33 +157,73 @@ TEST_F(AoutTest, MuteNoticesUpdateOnlyTheirPairAndGarbageIsIgnored) {
 }
 
 TEST_F(AoutTest, HidingAllThreeSectionsHidesTheBodyAndPunchModeGrowsTheMonitoring) {
-  Open(1);
+  Open(2);
+  auto command = [this](forms::TComponent* object) {
+    win::SendMessage(window->Handle(), win::WM_SYSCOMMAND, app::SysMenuCommand(object), 0);
+  };
+  auto onPunchShown = [this] {
+    int shown = 0;
+    for (int card = 0; card < 2; ++card) {
+      for (int pair = 0; pair < 4; ++pair)
+        shown += RouteButton(card, pair, RouteButtonRole::OnPunch)->Visible() ? 1 : 0;
+    }
+    return shown;
+  };
   const int full = window->FixedHeight();
   const int metersTop = window->pnMeters->Top();
-  window->chkPunchMode->SetChecked(true);
-  EXPECT_TRUE(window->btnOnPunch->Visible());
+  window->chkPunchMode->Toggle();
+  EXPECT_EQ(onPunchShown(), 8);
   EXPECT_EQ(window->Height(), full + 17);
   EXPECT_EQ(window->pnMeters->Top(), metersTop + 17);
-  EXPECT_EQ(window->RoutePanel(0, 3)->Height(), 84 + 17);
+  EXPECT_EQ(window->RoutePanel(1, 3)->Height(), 84 + 17);
 
-  window->chkPlaybackSel->SetChecked(false);
+  window->chkPlaybackSel->Toggle();
   EXPECT_FALSE(window->chkPunchMode->Enabled());
   EXPECT_FALSE(window->pnMonHeader->Visible());
   EXPECT_EQ(window->pnMeters->Top(), metersTop - 86);
   EXPECT_EQ(window->Height(), full - 86 - 20);
-  window->chkPunchMode->SetChecked(false);  // from the system menu, while the box is disabled
+  command(window->chkPunchMode);  // the menu's item works while the box is disabled
+  EXPECT_FALSE(window->chkPunchMode->Checked());
+  EXPECT_EQ(onPunchShown(), 0);
+  EXPECT_EQ(window->RoutePanel(1, 3)->Height(), 84);
   EXPECT_EQ(window->Height(), full - 86 - 20) << "the hidden section changes no height";
-  window->chkPeakMeter->SetChecked(false);
-  window->chkSlider->SetChecked(false);
+  window->chkPeakMeter->Toggle();
+  window->chkSlider->Toggle();
   EXPECT_FALSE(window->pnGround->Visible());
   EXPECT_EQ(window->Height(), Frame() + window->ControlArea()->Height());
   EXPECT_EQ(window->FixedHeight(), window->Height());
 
-  for (auto* box : {window->chkPlaybackSel, window->chkPeakMeter, window->chkSlider})
-    box->SetChecked(true);
+  // Monitoring alone keeps the body.
+  window->chkPlaybackSel->Toggle();
+  EXPECT_TRUE(window->pnGround->Visible());
+  EXPECT_TRUE(window->RoutePanel(1, 0)->Showing());
+  EXPECT_EQ(window->Height(), full - 185 - 180) << "all but the meters and the faders";
+  for (auto* box : {window->chkPeakMeter, window->chkSlider})
+    box->Toggle();
   EXPECT_EQ(window->Height(), full);
   EXPECT_EQ(window->pnMeters->Top(), metersTop);
   EXPECT_EQ(window->FixedHeight(), full);
+}
+
+TEST_F(AoutTest, ReopenedWithPunchModeAndMonitoringHiddenStateAndHeightComeBack) {
+  Open(1);
+  const int full = window->FixedHeight();
+  window->chkPunchMode->Toggle();
+  window->chkPlaybackSel->Toggle();
+  const int height = window->Height();
+  EXPECT_EQ(height, full - 86 - 20);
+  CloseAndFree();
+
+  Open(1);
+  EXPECT_TRUE(window->chkPunchMode->Checked());
+  EXPECT_FALSE(window->chkPunchMode->Enabled());
+  EXPECT_FALSE(window->chkPlaybackSel->Checked());
+  EXPECT_FALSE(window->pnPlaybackSel->Visible());
+  EXPECT_EQ(window->Height(), height);
+  EXPECT_EQ(window->FixedHeight(), height);
+  window->chkPlaybackSel->Toggle();
+  EXPECT_EQ(window->Height(), full + 17) << "monitoring back, with the OnPunch row";
+  EXPECT_TRUE(window->btnOnPunch->Showing());
 }
 
 // ---------------------------------------------------------------- monitoring and punch-in
@@ -200,6 +241,7 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
   // Output pair 1-2 of card 0, input pair 5-6 (Tag 2).
   using Step = std::function<void()>;
   const Step in56 = [this] { UserClick(RouteButton(0, 0, RouteButtonRole::Input, 2)); };
+  const Step in12 = [this] { UserClick(RouteButton(0, 0, RouteButtonRole::Input, 0)); };
   const Step onRec = [this] { UserClick(RouteButton(0, 0, RouteButtonRole::OnRec)); };
   const Step onPunch = [this] {
     window->chkPunchMode->SetChecked(true);
@@ -270,6 +312,17 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
        recording,
        {},
        {0x00020000, true, false, true, forms::clBlue}},
+      // A route the user picks while recording ends the live state: the card waits again.
+      {"recording, the user picks another input",
+       {in56, onRec, recording},
+       in12,
+       {0x00000001},
+       {0x00000001, true, true, false, forms::clRed}},
+      {"armed on punch-in, the user picks another input",
+       {in56, onPunch},
+       in12,
+       {0x00000100},
+       {0x00000100, true, true, false, forms::clPurple}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +339,9 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
     EXPECT_EQ(window->MonitorHandle(1) != 0, c.after.handlesOpen);
     EXPECT_EQ(driver().RegistrationCount() - changeNotices, c.after.registered ? 1u : 0u);
     EXPECT_EQ(window->MetersShowInput(0, 0), c.after.metersShowInput);
+    if (!c.sent.empty()) {
+      EXPECT_EQ(driver().MonitorRoute(0, 0), c.sent.back()) << "the card's";
+    }
     forms::TPanel* panel = window->RoutePanel(0, 0);
     for (int i = 0; i < panel->ControlCount(); ++i) {
       auto* b = dynamic_cast<forms::TSpeedButton*>(panel->Controls(i));
@@ -343,6 +399,113 @@ TEST_F(AoutTest, RoutesChangedElsewhereAreShownAndNotSentBack) {
     EXPECT_FALSE(RouteButton(1, 3, RouteButtonRole::Input, input)->Down());
   EXPECT_EQ(window->MonitorHandle(PairSlot(1, 3)), 0u);
   EXPECT_TRUE(RoutesSent().empty());
+}
+
+TEST_F(AoutTest, ShowingReadsRoutesThenMutesThenVolumes) {
+  InstallCards(2);
+  Open(2);
+  std::vector<win::UINT> kinds;
+  for (const Sent& s : TakeSent()) {
+    if (kinds.empty() || kinds.back() != s.message) kinds.push_back(s.message);
+  }
+  EXPECT_EQ(kinds, (std::vector<win::UINT>{MIX_OUT_NOTIFY_ADD, driver::MIX_OUT_GET_MONITOR,
+                                           driver::MIX_OUT_GET_MUTE, driver::WODM_GETVOLUME,
+                                           driver::MIX_OUT_METER_START}));
+}
+
+TEST_F(AoutTest, RecordStatusOfEveryOutputPairComesThroughTheDriver) {
+  Open(2);
+  // Output pair k of each card monitors input pair k on record.
+  for (int card = 0; card < 2; ++card) {
+    for (int pair = 0; pair < 4; ++pair) {
+      UserClick(RouteButton(card, pair, RouteButtonRole::Input, pair));
+      UserClick(RouteButton(card, pair, RouteButtonRole::OnRec));
+    }
+  }
+  for (int card = 0; card < 2; ++card) {
+    for (int pair = 0; pair < 4; ++pair) {
+      SCOPED_TRACE(std::to_string(card) + "/" + std::to_string(pair));
+      driver().SetRecording(card, pair, true);  // the card starts recording that input
+      forms::Application->ProcessMessages();
+      for (int c = 0; c < 2; ++c) {
+        for (int p = 0; p < 4; ++p) {
+          const bool live = c == card && p == pair;
+          EXPECT_EQ(window->RecordLive(c, p), live) << c << "/" << p;
+          EXPECT_EQ(window->MetersShowInput(c, p), live) << c << "/" << p;
+          EXPECT_EQ(RouteButton(c, p, RouteButtonRole::Input, p)->Font().Color,
+                    live ? kLiveColor : forms::clRed);
+        }
+      }
+      driver().SetRecording(card, pair, false);
+      forms::Application->ProcessMessages();
+      EXPECT_FALSE(window->RecordLive(card, pair));
+    }
+  }
+  EXPECT_TRUE(RoutesSent().size() == 16u) << "the clicks only; the status is never sent back";
+}
+
+TEST_F(AoutTest, ClosingUnregistersRecordStatusAndGoingClosesTheMonitoringHandles) {
+  Open(2);
+  const std::size_t changeNotices = driver().RegistrationCount();
+  const std::size_t handles = wave().OpenHandleCount();
+  UserClick(RouteButton(1, 3, RouteButtonRole::Input, 1));
+  UserClick(RouteButton(1, 3, RouteButtonRole::OnRec));
+  UserClick(RouteButton(0, 1, RouteButtonRole::Input, 2));
+  window->chkPunchMode->Toggle();
+  UserClick(RouteButton(0, 1, RouteButtonRole::OnPunch));
+  UserClick(RouteButton(0, 2, RouteButtonRole::Input, 0));  // always: no record status
+  ASSERT_EQ(driver().RegistrationCount(), changeNotices + 2);
+  ASSERT_EQ(wave().OpenHandleCount(), handles + 6);
+  window->Close();
+  EXPECT_EQ(driver().RegistrationCount(), changeNotices) << "record status asked no more";
+  forms::TComponent::Free(window);
+  window = nullptr;
+  EXPECT_EQ(driver().RegistrationCount(), 0u);
+  EXPECT_EQ(wave().OpenHandleCount(), 0u);
+  // The card goes on monitoring as the user left it.
+  EXPECT_EQ(driver().MonitorRoute(1, 3), 0x00010001u);
+}
+
+TEST_F(AoutTest, FailedReadsLeaveWhatTheWindowShows) {
+  sim::SimSettings settings;
+  settings.signal = sim::TestSignal::Sine;  // every level moves from one poll to the next
+  InstallCards(1, settings);
+  driver().SetOutputVolume(0, 4, 0x8000);  // half: the sine's peak does not clip
+  {
+    SCOPED_TRACE("the first route read");
+    driver().FailMixerMessage(12 + 2);  // after the twelve notices, the second pair's route
+    Open(1);
+    EXPECT_FALSE(window->Ready());
+    EXPECT_FALSE(window->pnGround->Enabled());
+    EXPECT_TRUE(TakeSent(driver::MIX_OUT_GET_MUTE).empty()) << "the mutes are not read";
+    CloseAndFree();
+  }
+  Open(1);
+  ASSERT_TRUE(window->Ready());
+  {
+    SCOPED_TRACE("a volume");
+    const int shown = Fader(2)->Position();
+    driver().SetOutputVolume(0, 2, 0x2000);
+    driver().SetOutputVolume(0, 3, 0x2000);
+    driver().FailMixerMessage(3);  // the third fader's read, at the notice
+    win::SendMessage(window->Handle(), driver::UM_VOLUMECHANGED, 0, 0);
+    EXPECT_EQ(Fader(2)->Position(), shown) << "stays where it was";
+    EXPECT_EQ(Fader(3)->Position(), 0x2000 >> 9);
+  }
+  {
+    SCOPED_TRACE("a level");
+    timers().Advance(100);
+    forms::Application->ProcessMessages();
+    const int before = window->Meter(4)->Level();
+    driver().FailMixerMessage(3);  // the third pair's levels at the next poll
+    kernel().Advance(300);         // the signal moves on
+    timers().Advance(100);
+    forms::Application->ProcessMessages();
+    ASSERT_NE(driver().OutputLevels(0, 2).first, before);
+    EXPECT_EQ(window->Meter(4)->Level(), before) << "kept";
+    EXPECT_EQ(window->Meter(2)->Level(), driver().OutputLevels(0, 1).first) << "read";
+    EXPECT_EQ(window->Meter(6)->Level(), driver().OutputLevels(0, 3).first) << "read";
+  }
 }
 
 TEST_F(AoutTest, MonitoringHandlesThatCannotOpenLeaveTheWindowAndTheCardAgreeing) {

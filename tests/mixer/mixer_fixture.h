@@ -40,8 +40,7 @@ class MixerTest : public ::testing::Test, protected testsupport::HeadlessScope {
     driver::CardsFound = false;
   }
 
-  void InstallCards(int cards) {
-    sim::SimSettings settings;
+  void InstallCards(int cards, sim::SimSettings settings = {}) {
     settings.cards = cards;
     InstallDriver(settings);
     driver::DiscoverCards();
