@@ -477,6 +477,84 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(code, 0, output)
         self.assertNotIn("ERROR: AddressSanitizer", output)
 
+    SET_MESSAGES = re.compile(r"MIX_IN_SET_GAIN|MIX_IN_SET_MUTE|WODM_SETVOLUME|MIX_OUT_SET_MUTE|MIX_OUT_SET_MONITOR")
+
+    def scroll_right(self, window, arrow, clicks):
+        """Clicks the right arrow of a window's horizontal scroll bar, as a user looks along."""
+        x, y, _, _ = self.desktop.geometry(window)
+        for _ in range(clicks):
+            self.desktop.click(x + arrow[0], y + arrow[1])
+            time.sleep(0.15)
+
+    def last_block(self, log, handle_kind, message, card, pair):
+        lines = self.log_lines(log, handle_kind + r"Message handle \S+ \(card " + str(card) + ", pair " + str(pair) +
+                               r"\) " + message + r" .* -> 0, block = (0x[0-9A-F]{8})")
+        return int(lines[-1].group(1), 16) if lines else None
+
+    def test_looking_at_every_card_changes_none(self):
+        """Both mixer windows over four cards: shown, scrolled along, widened and opened again,
+        they send nothing, and the card keeps what was set elsewhere."""
+        log = os.path.join(self.home, "traffic.log")
+        program = self.start(ORVANO_SIM_CARDS="4", ORVANO_SIM_LOG=log)
+        cx, cy, _, _ = self.open_control_window()
+        self.desktop.click(cx + 16, cy + 12)  # " Analog Inputs"
+        inputs = self.inputs_window()
+        self.desktop.run("xdotool", "windowmove", inputs, "0", "0")
+        # Set elsewhere while the inputs window is open: it shows what it read when it opened.
+        for command in (("gain", "0", "0", "0x3000"), ("gain", "0", "1", "0x6400"), ("gain", "1", "2", "0x30FF"),
+                        ("gain", "3", "7", "0xA400")):
+            self.sim(*command)
+        self.desktop.click(cx + 16, cy + 31)  # " Analog Outputs"
+        outputs = wait_for(lambda: self.desktop.visible_windows("^Orvano Analog Outputs$"), 10)
+        self.assertTrue(outputs, "the Analog Outputs window did not open")
+        outputs = outputs[0]
+        self.desktop.run("xdotool", "windowmove", outputs, "360", "0")
+        # The outputs window follows these as they come.
+        for command in (("volume", "0", "0", "0xFFFF"), ("volume", "1", "1", "0x0800"), ("volume", "3", "5", "0x1234"),
+                        ("route", "2", "3", "0x00010001")):
+            self.sim(*command)
+        time.sleep(1)
+        with open(log, encoding="utf-8") as f:
+            seen = len(f.readlines())
+
+        # Along every card and as wide as the windows go; then both closed and opened again, as
+        # wide as they were left.
+        self.scroll_right(inputs, (7 + 326 - 8, 414 - 8), 14)
+        self.scroll_right(outputs, (7 + 325 - 8, 520 - 8), 14)
+        for window in (inputs, outputs):
+            self.desktop.run("xdotool", "windowsize", window, "1000", str(self.desktop.geometry(window)[3]))
+        time.sleep(1)
+        control = self.desktop.visible_windows("^Orvano$")[0]
+
+        def click_boxes():
+            for box_y in (cy + 12, cy + 31):
+                self.desktop.run("xdotool", "windowactivate", "--sync", control)  # the wide windows cover it
+                time.sleep(0.3)
+                self.desktop.click(cx + 16, box_y)
+                time.sleep(1)
+        click_boxes()  # closed
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Analog"), 5))
+        click_boxes()  # and opened again
+        self.assertTrue(wait_for(lambda: len(self.desktop.visible_windows("^Orvano Analog")) == 2, 10))
+        time.sleep(1)
+
+        with open(log, encoding="utf-8") as f:
+            after = f.readlines()[seen:]
+        self.assertTrue(any("MIX_IN_GET_GAIN" in line for line in after), "the inputs window read the gains again")
+        self.assertEqual([line for line in after if self.SET_MESSAGES.search(line)], [],
+                         "looking sent a set message")
+        # Read back at the last opening: what was set elsewhere, to the bit.
+        self.assertEqual(self.last_block(log, "waveIn", "MIX_IN_GET_GAIN", 0, 0), 0x64003000)
+        self.assertEqual(self.last_block(log, "waveIn", "MIX_IN_GET_GAIN", 1, 1) & 0xFFFF, 0x30FF)
+        self.assertEqual(self.last_block(log, "waveIn", "MIX_IN_GET_GAIN", 3, 3) >> 16, 0xA400)
+        self.assertEqual(self.last_block(log, "waveOut", "WODM_GETVOLUME", 0, 0) & 0xFFFF, 0xFFFF)
+        self.assertEqual(self.last_block(log, "waveOut", "WODM_GETVOLUME", 1, 0) >> 16, 0x0800)
+        self.assertEqual(self.last_block(log, "waveOut", "WODM_GETVOLUME", 3, 2) >> 16, 0x1234)
+        self.assertEqual(self.last_block(log, "waveOut", "MIX_OUT_GET_MONITOR", 2, 3), 0x00010001)
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
+
     def open_about_box(self):
         """The about box, modal, through the control window's system menu (its last item)."""
         x, y, _, _ = self.desktop.geometry(self.desktop.visible_windows("^Orvano$")[0])
