@@ -32,6 +32,10 @@ TMixControlWnd::TMixControlWnd(forms::TComponent* owner) : forms::TForm(owner) {
   LoadDesign("TMIXCONTROLWND");
 }
 
+TMixControlWnd::~TMixControlWnd() {
+  if (MixControlWnd == this) MixControlWnd = nullptr;
+}
+
 void TMixControlWnd::Publish(forms::Publisher& p) {
   p.Field("chkAnalogInputs", chkAnalogInputs);
   p.Field("chkAnalogOutputs", chkAnalogOutputs);

@@ -15,6 +15,8 @@ namespace app {
 class TMixControlWnd : public forms::TForm {
  public:
   explicit TMixControlWnd(forms::TComponent* owner);
+  // Clears MixControlWnd when it names this window.
+  ~TMixControlWnd() override;
 
   controls::TExtCheckBox* chkAnalogInputs = nullptr;
   controls::TExtCheckBox* chkAnalogOutputs = nullptr;

@@ -77,10 +77,8 @@ int ProgramMain() {
     forms::Application->HandleException(nullptr);
     exitCode = 1;
   }
+  // The windows go with the application; each clears its global reference as it goes.
   forms::DoneApplication();
-  frmMain = nullptr;
-  MixControlWnd = nullptr;
-  AboutBox = nullptr;
   return exitCode;
 }
 

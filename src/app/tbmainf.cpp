@@ -16,6 +16,10 @@ TfrmMain::TfrmMain(forms::TComponent* owner) : forms::TForm(owner) {
   LoadDesign("TFRMMAIN");
 }
 
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) frmMain = nullptr;
+}
+
 void TfrmMain::Publish(forms::Publisher& p) {
   p.Handler("FormCreate", &TfrmMain::FormCreate);
   p.Handler("FormClose", &TfrmMain::FormClose);

@@ -9,6 +9,8 @@ namespace app {
 class TfrmMain : public forms::TForm {
  public:
   explicit TfrmMain(forms::TComponent* owner);
+  // Clears frmMain when it names this window.
+  ~TfrmMain() override;
 
   void FormCreate(forms::TObject* Sender);
   void FormClose(forms::TObject* Sender, forms::TCloseAction& Action);

@@ -9,6 +9,10 @@ TAboutBox::TAboutBox(forms::TComponent* owner) : forms::TForm(owner) {
   LoadDesign("TABOUTBOX");
 }
 
+TAboutBox::~TAboutBox() {
+  if (AboutBox == this) AboutBox = nullptr;
+}
+
 void TAboutBox::Publish(forms::Publisher& p) {
   p.Field("lbName", lbName);
   p.Field("lbSys", lbSys);

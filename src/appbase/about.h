@@ -10,6 +10,8 @@ namespace app {
 class TAboutBox : public forms::TForm {
  public:
   explicit TAboutBox(forms::TComponent* owner);
+  // Clears AboutBox when it names this box.
+  ~TAboutBox() override;
 
   // Only what its code sets; the other components of its description live without a field.
   forms::TLabel* lbName = nullptr;

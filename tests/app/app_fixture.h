@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless_scope.h"
+#include "support/program_globals.h"
 
 namespace app::testing {
 
@@ -15,6 +16,9 @@ class AppTest : public ::testing::Test, protected testsupport::HeadlessScope {
   AppTest() : HeadlessScope(testsupport::ServicesOptions().WithKernel(testsupport::Clock::Real)) {}
 
   void TearDown() override { EXPECT_TRUE(StopRuns()); }
+
+ private:
+  testsupport::ProgramGlobalsScope globals_;
 };
 
 }  // namespace app::testing

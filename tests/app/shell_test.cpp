@@ -31,14 +31,6 @@ class ShellTest : public testing::AppTest {
     testing::AppTest::SetUp();
     driver::DriverCallEnabled = 1;
   }
-  void TearDown() override {
-    QuitFlag = false;
-    driver::DriverCallEnabled = 0;
-    frmMain = nullptr;
-    MixControlWnd = nullptr;
-    AboutBox = nullptr;
-    testing::AppTest::TearDown();
-  }
   void CreateWindows(int cards) {
     sim::SimSettings settings;
     settings.cards = cards;
@@ -128,9 +120,6 @@ TEST_F(ShellTest, RemovalQueriesOfOurCardsHandTheConfigurationBackAndEnd) {
     shell().SetLaunchFault(nullptr);
     while (!forms::Application->Forms().empty())
       forms::TComponent::Free(forms::Application->Forms().back());
-    frmMain = nullptr;
-    MixControlWnd = nullptr;
-    AboutBox = nullptr;
     UninstallDriver();
   }
 }
@@ -441,9 +430,6 @@ TEST_F(ShellTest, EndingWhileAFurtherCardsDialogOrTheInfoIsOpenEndsTheirLoopsFir
     QuitFlag = false;
     while (!forms::Application->Forms().empty())
       forms::TComponent::Free(forms::Application->Forms().back());
-    frmMain = nullptr;
-    MixControlWnd = nullptr;
-    AboutBox = nullptr;
     UninstallDriver();
   }
 }

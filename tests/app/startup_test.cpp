@@ -23,14 +23,6 @@ using Box = win::MessageBoxRecorder::Box;
 
 class StartupTest : public testing::AppTest {
  protected:
-  void TearDown() override {
-    QuitFlag = false;
-    frmMain = nullptr;
-    MixControlWnd = nullptr;
-    AboutBox = nullptr;
-    driver::DriverCallEnabled = 0;
-    testing::AppTest::TearDown();
-  }
   // Start-up as the program runs it, with the loop ended by a session end once it waits.
   void RunEndedBySessionEnd() {
     backend().OnIdle = [] { win::EndSession(win::ENDSESSION_LOGOFF); };
@@ -87,9 +79,6 @@ TEST_F(StartupTest, DriverStatesGiveTheirMessagesAndOnlyReadyGoesOn) {
     // A fresh program for the next case: this one has ended.
     forms::DoneApplication();
     forms::InitApplication();
-    frmMain = nullptr;
-    MixControlWnd = nullptr;
-    AboutBox = nullptr;
     tray().calls.clear();
   }
 }
@@ -246,9 +235,6 @@ TEST_F(StartupTest, SessionEndEndsTheProgramFromADialogEvenWhenNothingCanBeSaved
     forms::DoneApplication();
     forms::InitApplication();
     boxes().boxes.clear();
-    frmMain = nullptr;
-    MixControlWnd = nullptr;
-    AboutBox = nullptr;
     tray().calls.clear();
   }
 }
@@ -288,9 +274,6 @@ TEST_F(StartupTest, EveryFormDescriptionOfTheProgramLoads) {
   EXPECT_EQ(AboutBox->ClientWidth(), 294);
   EXPECT_EQ(AboutBox->ClientHeight(), 296);
   EXPECT_FALSE(dynamic_cast<forms::TImage*>(AboutBox->FindComponent("Image1"))->Picture().empty());
-  frmMain = nullptr;
-  MixControlWnd = nullptr;
-  AboutBox = nullptr;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "sim/driver.h"
 #include "support/headless_scope.h"
 #include "support/owner_form.h"
+#include "support/program_globals.h"
 
 namespace mixer::testing {
 
@@ -36,8 +37,6 @@ class MixerTest : public ::testing::Test, protected testsupport::HeadlessScope {
   }
   void TearDown() override {
     forms::TComponent::Free(owner);  // frees the windows it owns
-    driver::CardCount = 0;
-    driver::CardsFound = false;
   }
 
   void InstallCards(int cards, sim::SimSettings settings = {}) {
@@ -64,6 +63,9 @@ class MixerTest : public ::testing::Test, protected testsupport::HeadlessScope {
   }
 
   OwnerForm* owner = nullptr;
+
+ private:
+  testsupport::ProgramGlobalsScope globals_;
 };
 
 // One mixer window of class W, opened as the control window opens it, with the helpers its tests
