@@ -54,6 +54,17 @@ void RecordingCanvas::DrawImage(const TRect& r, const std::vector<std::uint8_t>&
 
 void Backend::ControlChanged(TControl& control, forms::TChange change) {
   ++changes_[{&control, change}];
+  switch (change) {
+    case forms::TChange::Bounds:
+    case forms::TChange::Visible:
+    case forms::TChange::Children:
+    case forms::TChange::State:  // a scroll position among them
+    case forms::TChange::Style:  // a border changes the client area
+      exposureStale_ = true;
+      break;
+    default:
+      break;
+  }
 }
 
 void Backend::ControlDestroyed(TControl& control) {
@@ -61,6 +72,9 @@ void Backend::ControlDestroyed(TControl& control) {
   std::replace(round_.begin(), round_.end(), &control, static_cast<TControl*>(nullptr));
   paintCounts_.erase(&control);
   lastPaint_.erase(&control);
+  shownForms_.erase(std::remove(shownForms_.begin(), shownForms_.end(), &control),
+                    shownForms_.end());
+  if (exposed_.erase(&control)) exposureStale_ = true;
   // Keyed by the control first: its entries are one range, found without walking the others
   // (a form of hundreds of controls frees them one by one).
   const auto first = changes_.lower_bound({&control, forms::TChange{}});
@@ -78,21 +92,67 @@ void Backend::InvalidateRect(TControl& control, const TRect&) {
 
 void Backend::FormShown(forms::TForm& form, bool modal) {
   FormEvents.push_back("+" + form.Name() + (modal ? " modal" : ""));
+  if (std::find(shownForms_.begin(), shownForms_.end(), &form) == shownForms_.end())
+    shownForms_.push_back(&form);
+  exposureStale_ = true;
 }
 
 void Backend::FormHidden(forms::TForm& form) {
   FormEvents.push_back("-" + form.Name());
+  shownForms_.erase(std::remove(shownForms_.begin(), shownForms_.end(), &form), shownForms_.end());
+  // At once: shown again before the next look, every control of it comes into view anew.
+  UpdateExposure();
+}
+
+// The visible children of `parent` with some part inside `clip` (form coordinates), each before
+// its own children, as a screen paints them.
+void Backend::CollectExposed(forms::TWinControl& parent, forms::TPoint origin, const TRect& clip,
+                             std::vector<TControl*>& out) const {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* c = parent.Controls(i);
+    if (!c->Visible()) continue;
+    const forms::TPoint at{origin.X + c->Left(), origin.Y + c->Top()};
+    const TRect inView = forms::Bounds(at.X, at.Y, c->Width(), c->Height()).Intersect(clip);
+    if (inView.IsEmpty()) continue;
+    out.push_back(c);
+    if (auto* w = dynamic_cast<forms::TWinControl*>(c)) {
+      CollectExposed(*w, at, w->ClientRect().Offset(at.X, at.Y).Intersect(inView), out);
+    }
+  }
+}
+
+// Controls that came into view since the last look are painted, as a screen exposes them.
+void Backend::UpdateExposure() {
+  exposureStale_ = false;
+  std::vector<TControl*> now;
+  for (forms::TForm* form : shownForms_) {
+    if (!form->Showing()) continue;
+    const TRect client = form->ClientRect();
+    if (client.IsEmpty()) continue;
+    now.push_back(form);
+    CollectExposed(*form, {}, client, now);
+  }
+  std::unordered_set<const TControl*> exposed(now.begin(), now.end());
+  for (TControl* c : now) {
+    if (!exposed_.count(c) && std::find(paints_.begin(), paints_.end(), c) == paints_.end())
+      paints_.push_back(c);
+  }
+  exposed_.swap(exposed);
 }
 
 void Backend::DeliverPaints() {
-  // Painting may ask for more painting; each round takes what is queued at its start.
-  while (!paints_.empty()) {
+  // Painting may ask for more painting, or place controls; each round takes what is queued at
+  // its start.
+  for (;;) {
+    if (exposureStale_) UpdateExposure();
+    if (paints_.empty()) break;
     round_.swap(paints_);
     paints_.clear();
     for (std::size_t i = 0; i < round_.size(); ++i) {
       // A control destroyed by an earlier paint of this round is null here.
       TControl* control = round_[i];
-      if (!control || !control->Showing()) continue;
+      // Asked for while hidden or clipped away: a screen paints nothing of it.
+      if (!control || !exposed_.count(control)) continue;
       RecordingCanvas canvas;
       canvas.Font = control->Font();
       try {

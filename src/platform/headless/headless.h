@@ -1,13 +1,17 @@
 // The backend without pixels: the home of every logic test. Paint requests wait in a queue
 // until the application processes messages, so "the first paint" happens when it would on a
-// screen; timers run on a virtual clock that the test advances; and the loop never blocks for
-// long: with nothing to do, it runs the test's idle hook or fails loudly instead of hanging.
+// screen, and only what a screen would show is painted: a control is painted when it comes into
+// view (its form shown, itself made visible, scrolled, moved or widened into its parents' client
+// areas) and when it asks while in view, never while hidden or clipped away. Timers run on a
+// virtual clock that the test advances; and the loop never blocks for long: with nothing to do, it
+// runs the test's idle hook or fails loudly instead of hanging.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/forms/backend.h"
@@ -57,6 +61,8 @@ class Backend : public forms::Backend {
   int PaintCount(const forms::TControl* control) const;
   const std::vector<std::string>& LastPaint(const forms::TControl* control) const;
   std::size_t PendingPaints() const { return paints_.size(); }
+  // Whether some of the control lies in view, as of the last delivery of paints.
+  bool Exposed(const forms::TControl* control) const { return exposed_.count(control) > 0; }
   // Number of changes mirrored per control and kind (only counted for shown forms).
   int ChangeCount(const forms::TControl* control, forms::TChange change) const;
   // The forms shown and hidden, in order, as "+Name" / "-Name" ("+Name modal").
@@ -64,6 +70,9 @@ class Backend : public forms::Backend {
 
  private:
   void DeliverPaints();
+  void UpdateExposure();
+  void CollectExposed(forms::TWinControl& parent, forms::TPoint origin, const forms::TRect& clip,
+                      std::vector<forms::TControl*>& out) const;
 
   struct Timer {
     unsigned interval;
@@ -71,6 +80,9 @@ class Backend : public forms::Backend {
   };
   std::vector<forms::TControl*> paints_;
   std::vector<forms::TControl*> round_;  // the paints being delivered
+  std::vector<forms::TForm*> shownForms_;
+  std::unordered_set<const forms::TControl*> exposed_;
+  bool exposureStale_ = false;  // something that moves, hides or shows controls has changed
   std::map<const forms::TControl*, int> paintCounts_;
   std::map<const forms::TControl*, std::vector<std::string>> lastPaint_;
   std::map<std::pair<const forms::TControl*, forms::TChange>, int> changes_;

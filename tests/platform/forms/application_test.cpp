@@ -237,6 +237,64 @@ TEST_F(ApplicationTest, FirstPaintHappensWhenMessagesAreProcessed) {
   EXPECT_EQ(env.backend().PaintCount(panel), 2) << "a hidden form does not paint";
 }
 
+// Only what a screen would show is painted: a control scrolled, widened or made visible into
+// view gets its first paint then, and a control clipped away paints nothing when it asks.
+TEST_F(ApplicationTest, ControlsArePaintedWhenTheyComeIntoView) {
+  auto* form = new TForm(Application);
+  form->SetClientWidth(200);
+  form->SetClientHeight(100);
+  auto* box = new TScrollBox(form);  // 196 x 96 inside its border
+  box->SetParent(form);
+  box->SetBounds(0, 0, 200, 100);
+  auto make = [&](TWinControl* parent, int left, int top, int width, int height) {
+    auto* panel = new TPanel(form);
+    panel->SetParent(parent);
+    panel->SetBounds(left, top, width, height);
+    return panel;
+  };
+  TPanel* near = make(box, 10, 10, 40, 40);
+  TPanel* card2 = make(box, 300, 0, 100, 80);  // past the box's right edge
+  TPanel* fader = make(card2, 10, 10, 20, 50);
+  TPanel* beyond = make(form, 250, 10, 20, 20);  // past the form's client area
+  TPanel* hidden = make(box, 60, 10, 40, 40);
+  TPanel* inHidden = make(hidden, 5, 5, 10, 10);
+  hidden->SetVisible(false);
+  form->Show();
+  Application->ProcessMessages();
+  auto counts = [&] {
+    std::vector<int> c;
+    for (TControl* control : {near, card2, fader, beyond, hidden, inHidden})
+      c.push_back(env.backend().PaintCount(control));
+    return c;
+  };
+  EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0, 0, 0, 0})) << "shown";
+
+  fader->Invalidate();
+  inHidden->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0, 0, 0, 0})) << "asked while out of view";
+
+  box->SetHorzPosition(250);  // clamped to 204: card 2 at 96..196, the near panel out of view
+  EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0, 0, 0, 0})) << "painting waits for the loop";
+  Application->ProcessMessages();
+  EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 0, 0, 0})) << "scrolled";
+  EXPECT_FALSE(env.backend().Exposed(near));
+
+  form->SetClientWidth(300);
+  Application->ProcessMessages();
+  EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1, 0, 0})) << "widened";
+
+  box->SetHorzPosition(0);
+  hidden->SetVisible(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(counts(), (std::vector<int>{2, 1, 1, 1, 1, 1})) << "scrolled back, made visible";
+
+  form->Hide();
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(counts(), (std::vector<int>{3, 1, 1, 2, 2, 2})) << "shown again";
+}
+
 TEST_F(ApplicationTest, ActivationEventsFollowTheActiveForm) {
   std::vector<std::string> log;
   auto* a = new TForm(Application);
