@@ -321,7 +321,13 @@ bool QtBackend::FilterKey(QObject* receiver, QKeyEvent* event) {
   if (!formPeer || !formPeer->Control()) return false;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
-  if (key == Qt::Key_Space && modifiers == Qt::AltModifier) {
+  // Alt+Space is the old platform's key for the system menu; on a Linux desktop the window
+  // manager usually takes it (and the title bar's icon) for its own menu, so the keys that open
+  // a context menu there, Shift+F10 and the Menu key, open the program's system menu too.
+  const bool systemMenuKey = (key == Qt::Key_Space && modifiers == Qt::AltModifier) ||
+                             (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+                             (key == Qt::Key_Menu && modifiers == Qt::NoModifier);
+  if (systemMenuKey) {
     formPeer->ShowSystemMenu(formPeer->mapToGlobal(QPoint(0, 0)));
     return true;
   }

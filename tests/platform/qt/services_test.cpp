@@ -89,6 +89,33 @@ TEST_F(ServicesTest, AltSpaceOffersTheSystemMenuAndItsChoiceReachesTheForm) {
   EXPECT_FALSE(window->isVisible());
 }
 
+// Where the window manager keeps Alt+Space, the keys of a context menu open the system menu,
+// also with a control of the window holding the focus.
+TEST_F(ServicesTest, ShiftF10AndTheMenuKeyOfferTheSystemMenu) {
+  TTestForm* form = ShowForm(kDialog);
+  const win::HWND hwnd = form->Handle();
+  win::AppendMenu(win::GetSystemMenu(hwnd, win::FALSE), win::MF_STRING, 0x110, " About...");
+  QWidget* window = WidgetOf(form);
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Key& k : {Key{Qt::Key_F10, Qt::ShiftModifier}, Key{Qt::Key_Menu, Qt::NoModifier}}) {
+    form->events.clear();
+    QTest::keyClick(KeyTarget(window), k.key, k.modifiers);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "key " << k.key;
+    ASSERT_EQ(popup->actions().back()->text().toStdString(), " About...");
+    popup->actions().back()->trigger();
+    popup->close();
+    Settle();
+    EXPECT_THAT(form->events, ElementsAre("Dialog.SysCommand 272"));
+  }
+  // F10 alone is not a menu key here.
+  QTest::keyClick(KeyTarget(window), Qt::Key_F10);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST_F(ServicesTest, WithoutANotificationAreaTheIconHasAWindowThatPassesOnTheMouse) {
   constexpr win::UINT UM_TRAY = win::WM_USER + 102;
   std::vector<win::LPARAM> mouse;
