@@ -8,6 +8,7 @@
 #include "appbase/FormUtils.h"
 #include "appbase/about.h"
 #include "driver/DriverCall.h"
+#include "platform/forms/temporary_change.h"
 #include "platform/win/messages.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysutils.h"
@@ -46,14 +47,6 @@ constexpr int kDeviceItems = 5;  // "No Device Available" and the card's four pl
 int SelectedItem(const forms::TComboBox* list, int limit) {
   const int item = list->ItemIndex();
   return item >= 0 && item < std::min(list->Items.Count(), limit) ? item : 0;
-}
-
-// Calls `f` with every check box directly inside `panel`, in creation order.
-template <class F>
-void ForEachCheckBox(const forms::TWinControl* panel, F&& f) {
-  for (int i = 0; i < panel->ControlCount(); ++i) {
-    if (auto* box = dynamic_cast<forms::TCheckBox*>(panel->Controls(i))) f(box);
-  }
 }
 
 }  // namespace
@@ -347,10 +340,11 @@ void TdlgCfg::LoadAudioPage() {
     boxDevices->SetEnabled(false);
   }
   SetDeviceItemTexts();
-  FLoading = true;
-  tckKerning->SetPosition(cfg.Kerning());
-  tckPreload->SetPosition(cfg.Preload());
-  FLoading = false;
+  {
+    forms::TemporaryChange quiet(FLoading, true);
+    tckKerning->SetPosition(cfg.Kerning());
+    tckPreload->SetPosition(cfg.Preload());
+  }
   chkNoMsgRate->SetChecked(!cfg.MsgRate());
   switch (cfg.Mode()) {
     case SyncMode::Master:
@@ -429,12 +423,13 @@ void TdlgCfg::btnSlaveClick(forms::TObject*) {
   Cfg().SetSyncChainB(true);
   // A slave starts and stops with its master: all three on and locked, while the fields keep
   // the user's own choices for a later mode.
-  FLoading = true;
-  SetSyncBoxesEnabled(false);
-  chkSyncPlay->SetChecked(true);
-  chkSyncRec->SetChecked(true);
-  chkSyncGroup->SetChecked(true);
-  FLoading = false;
+  {
+    forms::TemporaryChange quiet(FLoading, true);
+    SetSyncBoxesEnabled(false);
+    chkSyncPlay->SetChecked(true);
+    chkSyncRec->SetChecked(true);
+    chkSyncGroup->SetChecked(true);
+  }
 }
 
 void TdlgCfg::btnAutonomClick(forms::TObject*) {
@@ -467,12 +462,11 @@ void TdlgCfg::chkSyncGroupClick(forms::TObject*) {
   if (chkSyncGroup->Checked()) {
     // Record and playback together include each alone: both on and locked; their fields keep
     // the user's own choices.
-    FLoading = true;
+    forms::TemporaryChange quiet(FLoading, true);
     chkSyncPlay->SetChecked(true);
     chkSyncRec->SetChecked(true);
     chkSyncPlay->SetEnabled(false);
     chkSyncRec->SetEnabled(false);
-    FLoading = false;
   } else {
     chkSyncPlay->SetChecked(Cfg().SyncPlay());
     chkSyncRec->SetChecked(Cfg().SyncRec());
@@ -583,9 +577,8 @@ void TdlgCfg::tckKerningChange(forms::TObject*) {
   if (FLoading) return;
   // Granularity stays at least 2 below latency: the latency bar makes room.
   if (tckKerning->Position() > tckPreload->Position() - 2) {
-    FLoading = true;
+    forms::TemporaryChange quiet(FLoading, true);
     tckPreload->SetPosition(tckKerning->Position() + 2);
-    FLoading = false;
   }
   SendOnTheFly();
 }
@@ -593,9 +586,8 @@ void TdlgCfg::tckKerningChange(forms::TObject*) {
 void TdlgCfg::tckPreloadChange(forms::TObject*) {
   if (FLoading) return;
   if (tckKerning->Position() > tckPreload->Position() - 2) {
-    FLoading = true;
+    forms::TemporaryChange quiet(FLoading, true);
     tckKerning->SetPosition(tckPreload->Position() - 2);
-    FLoading = false;
   }
   SendOnTheFly();
 }
@@ -640,7 +632,7 @@ void TdlgCfg::lstDeviceChange(forms::TObject*) {
     chkOptStream->SetEnabled(false);
   }
   chkFiltersON->SetChecked(Port().FiltersOn());
-  ForEachCheckBox(pnSysData, [this](forms::TCheckBox* box) {
+  forms::ForEachChildOfType<forms::TCheckBox>(pnSysData, [this](forms::TCheckBox* box) {
     box->SetChecked(Port().SysDataFilterOn(box->Tag()));
   });
   // All three views, whichever shows.
@@ -680,7 +672,7 @@ void TdlgCfg::chkSysDataClick(forms::TObject* Sender) {
 
 void TdlgCfg::lstCommandChange(forms::TObject*) {
   const int word = CmdFilterWordOfPosition(SelectedCommand());
-  ForEachCheckBox(pnCmdView, [this, word](forms::TCheckBox* box) {
+  forms::ForEachChildOfType<forms::TCheckBox>(pnCmdView, [this, word](forms::TCheckBox* box) {
     box->SetChecked(Port().CmdFilterOn(word, box->Tag()));
   });
 }
@@ -693,16 +685,18 @@ void TdlgCfg::chkChnClick(forms::TObject* Sender) {
 
 void TdlgCfg::btnSetAllClick(forms::TObject*) {
   // Each box that changes writes its own bit.
-  ForEachCheckBox(pnCmdView, [](forms::TCheckBox* box) { box->SetChecked(true); });
+  forms::ForEachChildOfType<forms::TCheckBox>(pnCmdView,
+                                              [](forms::TCheckBox* box) { box->SetChecked(true); });
 }
 
 void TdlgCfg::btnClearAllClick(forms::TObject*) {
-  ForEachCheckBox(pnCmdView, [](forms::TCheckBox* box) { box->SetChecked(false); });
+  forms::ForEachChildOfType<forms::TCheckBox>(
+      pnCmdView, [](forms::TCheckBox* box) { box->SetChecked(false); });
 }
 
 void TdlgCfg::lstChannelChange(forms::TObject*) {
   const int channel = SelectedChannel();
-  ForEachCheckBox(pnChnView, [this, channel](forms::TCheckBox* box) {
+  forms::ForEachChildOfType<forms::TCheckBox>(pnChnView, [this, channel](forms::TCheckBox* box) {
     box->SetChecked(Port().CmdFilterOn(CmdFilterWordOfPosition(box->Tag()), channel));
   });
 }
@@ -719,7 +713,7 @@ void TdlgCfg::ShowMatrixView() {
     auto* row = dynamic_cast<forms::TWinControl*>(pnMatrixView->Controls(i));
     if (!row || row == pnChnLabels) continue;
     const int word = CmdFilterWordOfPosition(row->Tag());
-    ForEachCheckBox(row, [this, word](forms::TCheckBox* box) {
+    forms::ForEachChildOfType<forms::TCheckBox>(row, [this, word](forms::TCheckBox* box) {
       box->SetChecked(Port().CmdFilterOn(word, box->Tag()));
     });
   }
