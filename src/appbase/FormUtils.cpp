@@ -169,10 +169,7 @@ win::HMENU AddSysMenuItems(forms::TPanel* panel, forms::TForm* aboutBox, bool ex
   forms::TForm* form = panel->ParentForm();
   const win::HMENU menu = win::GetSystemMenu(form->Handle(), win::FALSE);
   win::AppendMenu(menu, win::MF_SEPARATOR, 0);
-  std::vector<forms::TCheckBox*> boxes;
-  for (int i = 0; i < panel->ControlCount(); ++i) {
-    if (auto* box = dynamic_cast<forms::TCheckBox*>(panel->Controls(i))) boxes.push_back(box);
-  }
+  std::vector<forms::TCheckBox*> boxes = forms::ChildrenOfType<forms::TCheckBox>(panel);
   // Left, then top: the key left × 65536 + top, compared as an unsigned 32-bit number.
   auto key = [](forms::TCheckBox* b) {
     return static_cast<std::uint32_t>(b->Left()) * 65536u + static_cast<std::uint32_t>(b->Top());

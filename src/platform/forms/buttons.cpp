@@ -44,16 +44,14 @@ void TSpeedButton::SetDown(bool down) {
 
 void TSpeedButton::UpdateExclusive() {
   if (groupIndex_ == 0 || !Parent()) return;
-  TWinControl* parent = Parent();
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    auto* other = dynamic_cast<TSpeedButton*>(parent->Controls(i));
-    if (!other || other == this || other->groupIndex_ != groupIndex_) continue;
+  ForEachChildOfType<TSpeedButton>(Parent(), [this](TSpeedButton* other) {
+    if (other == this || other->groupIndex_ != groupIndex_) return;
     if (down_ && other->down_) {
       other->down_ = false;
       other->SetStateAndRepaint(TButtonState::bsUp);
     }
     other->allowAllUp_ = allowAllUp_;
-  }
+  });
 }
 
 void TSpeedButton::Loaded() {
