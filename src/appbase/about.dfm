@@ -180,6 +180,7 @@ object AboutBox: TAboutBox
     Top = 266
     Width = 75
     Height = 25
+    Cancel = True
     Caption = 'OK'
     Default = True
     ModalResult = 1

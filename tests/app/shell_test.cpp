@@ -1,6 +1,7 @@
 // The hidden main window and the control window: ending on the system's broadcasts, a card's
 // removal, and the control window's own behaviour.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,19 +251,37 @@ TEST_F(ShellTest, AClosedNoticeForNoWindowOrAnotherLeavesTheBoxesAlone) {
   }
 }
 
+// The box closes with a click on OK, with Enter and with Escape, as every dialog of the desktop.
 TEST_F(ShellTest, AboutItemOfTheSystemMenuShowsTheAboutBoxModally) {
   CreateWindows(1);
   MixControlWnd->Show();
-  bool shown = false;
-  backend().OnIdle = [&] {
-    shown = AboutBox->Modal();
-    dynamic_cast<forms::TButton*>(AboutBox->FindComponent("OKButton"))->Click();
+  using Key = forms::TForm::TDialogKey;
+  const std::vector<std::pair<std::string, std::function<void()>>> closings = {
+      {"OK clicked",
+       [] { dynamic_cast<forms::TButton*>(AboutBox->FindComponent("OKButton"))->Click(); }},
+      {"Enter", [] { AboutBox->UserDialogKey(Key::Enter); }},
+      {"Escape", [] { AboutBox->UserDialogKey(Key::Escape); }},
   };
-  win::ChooseSystemMenuItem(MixControlWnd->Handle(), kAboutCommand);
-  forms::Application->ProcessMessages();
-  EXPECT_TRUE(shown);
-  EXPECT_FALSE(AboutBox->Visible());
-  EXPECT_NE(AboutBox, nullptr) << "hidden, not destroyed";
+  for (const auto& [how, close] : closings) {
+    bool shown = false;
+    int idles = 0;
+    backend().OnIdle = [&] {
+      shown = AboutBox->Modal();
+      // Still open at the second wait: the key did nothing; Ok ends the loop so the test can say
+      // so.
+      if (++idles == 1) {
+        close();
+      } else {
+        AboutBox->SetModalResult(forms::mrOk);
+      }
+    };
+    win::ChooseSystemMenuItem(MixControlWnd->Handle(), kAboutCommand);
+    forms::Application->ProcessMessages();
+    EXPECT_TRUE(shown) << how;
+    EXPECT_EQ(idles, 1) << how << " closes the box";
+    EXPECT_FALSE(AboutBox->Visible()) << how;
+    EXPECT_NE(AboutBox, nullptr) << "hidden, not destroyed";
+  }
 }
 
 TEST_F(ShellTest, AnalogInputsBoxOpensAndFreesItsWindow) {
