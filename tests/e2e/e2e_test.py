@@ -315,11 +315,12 @@ class ProgramTest(unittest.TestCase):
     def open_control_window(self):
         icon = wait_for(self.desktop.tray_icon, 40)
         self.assertTrue(icon, "no icon in the notification area")
-        # The icon can show a moment before the program takes clicks: a user double-clicks again.
+        # The icon can show a moment before the program takes clicks (longer on a loaded
+        # machine, under the sanitizers): a user double-clicks again.
         window = None
-        for _ in range(4):
+        for _ in range(6):
             self.desktop.click(*icon, repeat=2)
-            window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"), 3)
+            window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"), 5)
             if window:
                 break
         self.assertTrue(window, "a double-click shows the control window")
