@@ -1,5 +1,5 @@
 object frmAnalogInp: TfrmAnalogInp
-  Left = 200
+  Left = 590
   Top = 120
   Width = 348
   Height = 491

@@ -1,5 +1,5 @@
 object frmAnalogOut: TfrmAnalogOut
-  Left = 230
+  Left = 620
   Top = 90
   Width = 347
   Height = 598

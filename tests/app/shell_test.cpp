@@ -17,6 +17,7 @@
 #include "driver/CardDiscovery.h"
 #include "driver/DriverCall.h"
 #include "mixer/Ainp.h"
+#include "mixer/Aout.h"
 #include "platform/win/broadcast.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/sysmenu.h"
@@ -281,6 +282,30 @@ TEST_F(ShellTest, AboutItemOfTheSystemMenuShowsTheAboutBoxModally) {
     EXPECT_EQ(idles, 1) << how << " closes the box";
     EXPECT_FALSE(AboutBox->Visible()) << how;
     EXPECT_NE(AboutBox, nullptr) << "hidden, not destroyed";
+  }
+}
+
+// With nothing stored, the mixer windows open beside the control window, not over it, on the
+// smallest screen the program is made for.
+TEST_F(ShellTest, AtTheirFirstPlacesTheMixerWindowsLeaveTheControlWindowInSight) {
+  CreateWindows(1);
+  MixControlWnd->Show();
+  MixControlWnd->chkAnalogInputs->SetChecked(true);
+  MixControlWnd->chkAnalogOutputs->SetChecked(true);
+  forms::Application->ProcessMessages();
+  auto rect = [](const forms::TForm* f) {
+    return forms::Bounds(f->Left(), f->Top(), f->Width(), f->Height());
+  };
+  const forms::TRect screen{0, 0, 1024, 768};
+  const forms::TRect control = rect(MixControlWnd);
+  EXPECT_EQ(control.Intersect(screen), control);
+  for (const forms::TForm* window : {static_cast<forms::TForm*>(mixer::frmAnalogInp),
+                                     static_cast<forms::TForm*>(mixer::frmAnalogOut)}) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(control.Intersect(rect(window)).IsEmpty())
+        << window->Name() << " covers the control window";
+    EXPECT_EQ(rect(window).Intersect(screen), rect(window))
+        << window->Name() << " on a 1024 x 768 screen";
   }
 }
 
