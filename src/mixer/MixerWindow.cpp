@@ -176,6 +176,18 @@ void TMixerWindow::SetControlHints() {
   ForEachChildOfType<controls::TExtCheckBox>(pnChecks, [](controls::TExtCheckBox* box) {
     box->SetHint("Show/Hide " + WithoutFirstAmpersand(box->Caption()) + " Section");
   });
+  // The channel numbers run on from card to card; hints say where each card starts, since a
+  // drawn mark between the cards would change the designed layout.
+  for (forms::TPanel* strip : strips_) {
+    const auto faders = ChildrenOfType<controls::TSlider>(strip);
+    if (!faders.empty() && faders.front()->Number() % kChannelsPerCard == 0)
+      strip->SetHint("Card " + std::to_string(faders.front()->Number() / kChannelsPerCard + 1));
+  }
+  ForEachChildOfType<forms::TLabel>(pnNumbers, [](forms::TLabel* label) {
+    if (label->Tag() < 1) return;  // not a channel number
+    const int card = (label->Tag() - 1) / kChannelsPerCard + 1;
+    label->SetHint("Card " + std::to_string(card) + ", channel " + std::to_string(label->Tag()));
+  });
 }
 
 bool TMixerWindow::AllocateCommonBlocks() {

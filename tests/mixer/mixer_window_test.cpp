@@ -130,6 +130,30 @@ TYPED_TEST(MixerWindowTest, TheHintSwitchComesBackToEveryControl) {
   EXPECT_EQ(this->template Find<forms::TCheckBox>("chkLink1314")->ShowHint(), !designed);
 }
 
+// Where one card's strips end: the first strip of each card and every channel number name
+// their card, with the hints on.
+TYPED_TEST(MixerWindowTest, HintsTellWhereEachCardStarts) {
+  this->Open(3);
+  struct Case {
+    int fader;  // counted from 0 over all cards
+    const char* stripHint;
+  };
+  for (const Case& c : {Case{0, "Card 1"}, Case{2, ""}, Case{6, ""}, Case{8, "Card 2"},
+                        Case{10, ""}, Case{16, "Card 3"}, Case{22, ""}}) {
+    forms::TWinControl* strip = this->Fader(c.fader)->Parent();
+    EXPECT_EQ(strip->Hint(), c.stripHint) << "the strip of fader " << c.fader;
+  }
+  std::vector<std::string> numberHints;
+  for (auto* label : forms::ChildrenOfType<forms::TLabel>(this->window->pnNumbers)) {
+    if (label->Caption() == "8" || label->Caption() == "9" || label->Caption() == "24")
+      numberHints.push_back(label->Hint());
+  }
+  EXPECT_EQ(numberHints, (std::vector<std::string>{"Card 1, channel 8", "Card 2, channel 9",
+                                                   "Card 3, channel 24"}));
+  this->Command(this->window);  // " Show Hints" switched: the new hints follow too
+  EXPECT_EQ(this->Fader(8)->Parent()->ShowHint(), this->window->ShowHint());
+}
+
 TYPED_TEST(MixerWindowTest, AWindowWithoutOneOfItsBlocksIsNeverReady) {
   for (int n = 1; n <= TestFixture::kBlocks + 1; ++n) {
     SCOPED_TRACE(n);
