@@ -288,7 +288,9 @@ void FormPeer::ApplyIcon() {
   if (!control_) return;
   const auto& bytes = Form().Icon;
   if (bytes.empty()) {
-    setWindowIcon(QIcon());
+    // A form without an icon of its own shows the program's, as on the old platform; a null
+    // icon would leave the window manager's generic one on dialogs and the about box.
+    setWindowIcon(QApplication::windowIcon());
     return;
   }
   const QImage image = DecodeImage(bytes);

@@ -116,6 +116,20 @@ TEST_F(ServicesTest, ShiftF10AndTheMenuKeyOfferTheSystemMenu) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// A dialog without an icon of its own shows the program's, not the window manager's generic one.
+TEST_F(ServicesTest, AWindowWithoutAnIconOfItsOwnShowsTheProgramsIcon) {
+  const QIcon before = QApplication::windowIcon();
+  QImage program(16, 16, QImage::Format_ARGB32);
+  program.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program)));
+  TTestForm* form = ShowForm(kDialog);
+  ASSERT_TRUE(form->Icon.empty());
+  const QImage shown = WidgetOf(form)->windowIcon().pixmap(16, 16).toImage();
+  QApplication::setWindowIcon(before);
+  ASSERT_FALSE(shown.isNull()) << "no icon: the window manager's generic one";
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32).pixel(8, 8), QColor(Qt::red).rgba());
+}
+
 TEST_F(ServicesTest, WithoutANotificationAreaTheIconHasAWindowThatPassesOnTheMouse) {
   constexpr win::UINT UM_TRAY = win::WM_USER + 102;
   std::vector<win::LPARAM> mouse;
