@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <mutex>
 
@@ -262,9 +263,38 @@ void QtBackend::FormShown(forms::TForm& form, bool modal) {
   }
   peer->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   peer->ApplyIcon();
-  peer->SetTopmost(win::IsWindowTopmost(form.Handle()), true);
+  // A modal box stays above the window it was opened from (the window manager keeps a transient
+  // window above its parent) and above every always-on-top window of the program: hidden behind
+  // one, it would take every click away from a program that looks frozen.
+  FormPeer* opener = modal ? OpenerOf(form) : nullptr;
+  peer->SetTopmost(win::IsWindowTopmost(form.Handle()) || (modal && AnyTopmostShown(&form)), true);
+  peer->winId();  // the native window, for its transient parent
+  if (QWindow* native = peer->windowHandle())
+    native->setTransientParent(opener ? opener->windowHandle() : nullptr);
   peer->Sync(TChange::Bounds);
   peer->show();
+}
+
+FormPeer* QtBackend::OpenerOf(const forms::TForm& form) {
+  forms::TForm* active = forms::Application ? forms::Application->ActiveForm() : nullptr;
+  if (active && active != &form && active->Visible()) {
+    if (auto* peer = static_cast<FormPeer*>(PeerOf(*active)); peer && peer->windowHandle())
+      return peer;
+  }
+  // Opened while no window of the program was active (from the icon's menu, say): the window
+  // the window system last activated, when it is one of the program's.
+  auto* peer = dynamic_cast<FormPeer*>(QApplication::activeWindow());
+  return peer && peer->Control() && &peer->Form() != &form ? peer : nullptr;
+}
+
+bool QtBackend::AnyTopmostShown(const forms::TForm* except) {
+  if (!forms::Application) return false;
+  for (forms::TForm* other : forms::Application->Forms()) {
+    if (other != except && other->Visible() && other->HandleAllocated() &&
+        win::IsWindowTopmost(other->Handle()))
+      return true;
+  }
+  return false;
 }
 
 void QtBackend::FormHidden(forms::TForm& form) {

@@ -43,6 +43,11 @@ class QtBackend : public forms::Backend {
   // The form whose window has this handle, or null.
   static forms::TForm* FindForm(win::HWND hwnd);
   FormPeer* FindFormPeer(win::HWND hwnd);
+  // The shown window a modal box is opened from: the active form, else the window system's
+  // active window when it is one of the program's.
+  FormPeer* OpenerOf(const forms::TForm& form);
+  // Whether a shown window of the program other than `except` (may be null) is always on top.
+  static bool AnyTopmostShown(const forms::TForm* except);
 
   // The control that holds the mouse between a press and its release (null: none). A control
   // that goes lets it go.

@@ -114,6 +114,8 @@ int QtMessageBoxes::Show(win::HWND owner, const std::string& text, const std::st
   box->setText(Utf8(text));
   box->setIcon(IconOf(style));
   box->setWindowModality(Qt::ApplicationModal);
+  // Kept above the program's always-on-top windows too, or the box hides behind one of them.
+  if (QtBackend::AnyTopmostShown(nullptr)) box->setWindowFlag(Qt::WindowStaysOnTopHint);
   const std::vector<BoxButton> buttons = ButtonsOf(style);
   std::vector<std::pair<QAbstractButton*, int>> answers;
   const unsigned defaultIndex = (style >> 8) & 0x3;  // MB_DEFBUTTON1..3

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 #include <string>
@@ -128,6 +131,44 @@ TEST_F(ServicesTest, AWindowWithoutAnIconOfItsOwnShowsTheProgramsIcon) {
   QApplication::setWindowIcon(before);
   ASSERT_FALSE(shown.isNull()) << "no icon: the window manager's generic one";
   EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32).pixel(8, 8), QColor(Qt::red).rgba());
+}
+
+// A modal dialog and a message box opened over an always-on-top window stay above it: the dialog
+// is transient for the window it was opened from, and both are in the topmost band.
+TEST_F(ServicesTest, ModalBoxesStayAboveTheWindowTheyWereOpenedFrom) {
+  TTestForm* opener = ShowForm(kSizeable);
+  ASSERT_TRUE(win::SetWindowPos(opener->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                                win::SWP_NOMOVE | win::SWP_NOSIZE));
+  forms::Application->ActivateForm(opener);
+  Settle();
+  auto* dialog = new TTestForm(forms::Application, kDialog);
+  QWindow* transientParent = nullptr;
+  bool dialogOnTop = false;
+  bool boxOnTop = false;
+  bool looked = false;
+  // Looks at the dialog once its loop runs, opens a message box over it and answers that.
+  QTimer::singleShot(0, [&] {
+    QWidget* shown = WidgetOf(dialog);
+    transientParent = shown->windowHandle() ? shown->windowHandle()->transientParent() : nullptr;
+    dialogOnTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, [&] {
+      QMessageBox* box = QtMessageBoxes::OpenBox();
+      if (box) {
+        boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        for (QAbstractButton* button : box->buttons())
+          button->click();
+      }
+      looked = true;
+    });
+    win::MessageBox(dialog->Handle(), "Over the dialog.", "Info", win::MB_OK);
+    dialog->SetModalResult(forms::mrOk);
+    win::PostMessage(dialog->Handle(), win::WM_NULL, 0, 0);  // wakes the dialog's loop
+  });
+  dialog->ShowModal();
+  ASSERT_TRUE(looked);
+  EXPECT_EQ(transientParent, WidgetOf(opener)->windowHandle());
+  EXPECT_TRUE(dialogOnTop) << "a dialog over an always-on-top window is on top too";
+  EXPECT_TRUE(boxOnTop) << "so is a message box";
 }
 
 TEST_F(ServicesTest, WithoutANotificationAreaTheIconHasAWindowThatPassesOnTheMouse) {
