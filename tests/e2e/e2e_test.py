@@ -564,6 +564,51 @@ class ProgramTest(unittest.TestCase):
         self.desktop.run("xdotool", "key", "Up", "Return")
         self.assertTrue(wait_for(lambda: self.desktop.visible_windows("^Info$"), 5), "the about box did not open")
 
+    def stacking(self):
+        """The program's client windows from the bottom up, as the window manager stacks them."""
+        out = self.desktop.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").stdout
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def test_about_box_over_an_always_on_top_window_is_on_top_and_closes(self):
+        program = self.start()
+        cx, cy, _, _ = self.open_control_window()
+        self.desktop.click(cx + 14, cy + 70 + 14)  # Always On Top
+        self.assertTrue(wait_for(self._topmost, 5), "Always On Top")
+        self.desktop.click(cx + 16, cy + 31)  # " Analog Outputs"
+        window = wait_for(lambda: self.desktop.visible_windows("^Orvano Analog Outputs$"), 10)
+        self.assertTrue(window, "the Analog Outputs window did not open")
+        window = window[0]
+        self.desktop.run("xdotool", "windowmove", window, "338", "85")  # over the screen's centre
+        time.sleep(0.5)
+        x, y, _, _ = self.desktop.geometry(window)
+        for close in ("Escape", "click"):
+            with self.subTest(close):
+                # The window's own menu: a right click inside it, then its last item, " About...".
+                self.desktop.click(x + 3, y + 3, button=3)
+                time.sleep(0.5)
+                self.desktop.run("xdotool", "key", "Up", "Return")
+                about = wait_for(lambda: self.desktop.visible_windows("^Info$"), 5)
+                self.assertTrue(about, "the about box did not open")
+                about = about[0]
+                time.sleep(0.5)
+                order = self.stacking()
+                self.assertIn(int(about), order)
+                self.assertGreater(order.index(int(about)), order.index(int(window)),
+                                   "the about box is below the window it was opened from")
+                for control in self.desktop.visible_windows("^Orvano$"):
+                    self.assertGreater(order.index(int(about)), order.index(int(control)),
+                                       "the about box is below the control window")
+                if close == "Escape":
+                    self.desktop.run("xdotool", "key", "Escape")
+                else:
+                    ax, ay, _, _ = self.desktop.geometry(about)
+                    self.desktop.click(ax + 110 + 37, ay + 266 + 12)  # OK
+                self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Info$"), 5),
+                                f"{close} did not close the about box")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
+
     def test_session_end_ends_at_once_with_a_modal_box_open_and_nothing_saved(self):
         # Without the privilege to write anyway: a root test run gives it up for the program.
         unprivileged = () if os.geteuid() != 0 else (
