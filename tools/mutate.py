@@ -600,7 +600,7 @@ def run_mutants(mutants: list[Mutant], args: argparse.Namespace, root: Path) -> 
 
     for mutant in mutants:
         print(describe(mutant, texts.get(mutant.number)), flush=True)
-        print(f"    {mutant.why}", flush=True)
+        print(f"    why: {mutant.why}", flush=True)
         key = (mutant.target, mutant.gtest_filter if args.use_filter else None)
         if mutant.error is None and key in bad_tests:
             mutant.error = bad_tests[key]
