@@ -146,10 +146,13 @@ def line_of(text: str, position: int) -> int:
 
 
 def split_test(value: str, where: str) -> tuple[str, str | None]:
-    parts = value.split(None, 1)
+    parts = value.split()
     if not parts:
         raise UsageError(f"{where}: the test names no target")
-    return parts[0], (parts[1].strip() if len(parts) > 1 else None)
+    if len(parts) > 2:
+        raise UsageError(f"{where}: the test is a target and one filter, with no space inside "
+                         f"the filter (patterns are joined with ':'), not {value!r}")
+    return parts[0], (parts[1] if len(parts) > 1 else None)
 
 
 def parse_table(path: Path, default_test: str | None) -> list[Mutant]:

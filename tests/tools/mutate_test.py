@@ -249,6 +249,8 @@ class MutateTest(unittest.TestCase):
             ("a key twice", rows + "file: src/calc.cpp\n", [], "file: given twice"),
             ("a continuation of nothing", "  original: x\n", [], "continues no key"),
             ("no test", rows.replace("test: test_calc\n", ""), [], "the block lacks test:"),
+            ("a filter with a space", rows.replace("test: test_calc", "test: test_calc add x"),
+             [], "the test is a target and one filter"),
             ("a mutant that is not there", rows, ["--only", "5"], "there is no mutant 5"),
             ("a backward range", rows, ["--only", "3-1"], "runs backwards"),
             ("rules without a test", None, ["--rules", "src"], "--rules needs --test"),
