@@ -631,11 +631,13 @@ def run_one(space: Workspace, mutant: Mutant, args: argparse.Namespace) -> tuple
     """Plants the mutant in the copy, builds and runs its test, and puts the file back whatever
     happens meanwhile."""
     path = space.tree / mutant.file
-    original = path.read_bytes()
-    text = original.decode("utf-8")
     try:
+        original = path.read_bytes()
+        text = original.decode("utf-8")
         start, end = locate(text, mutant)
-    except ValueError as why:
+    except OSError:
+        return "table error", f": {mutant.file} is not in the copy (git does not know it)"
+    except (UnicodeDecodeError, ValueError) as why:
         return "table error", f": in the copy, {why}"
     log = space.logs / f"mutant-{mutant.number}.log"
     try:
