@@ -709,7 +709,9 @@ def parser() -> argparse.ArgumentParser:
                    help="seconds a test run may take; a run that takes longer counts as caught "
                    "(default: 300)")
     p.add_argument("--fail-fast", action="store_true",
-                   help="stop at the first mutant not caught (the default is to go on)")
+                   help="stop at the first mutant not caught")
+    p.add_argument("--keep-going", dest="fail_fast", action="store_false",
+                   help="run every mutant whatever the ones before gave (the default)")
     p.add_argument("--no-baseline", action="store_true",
                    help="skip running each test once on the unchanged copy first")
     p.add_argument("--configure-cmd", default=DEFAULT_CONFIGURE,
