@@ -836,6 +836,7 @@ void Driver::FailMixerMessage(std::uint64_t n) {
 std::shared_ptr<Driver> MakeDriverFromEnvironment(std::ostream& errors) {
   const SettingLookup environment = ProcessEnvironment();
   const std::filesystem::path directory = StateDirectory(environment);
+  ReportUnknownVariables(SimulatorVariables(), errors);
   SimSettings settings = ReadSettings(environment, directory / "settings", errors);
   return std::make_shared<Driver>(std::move(settings), directory, errors);
 }

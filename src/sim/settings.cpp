@@ -1,5 +1,9 @@
 #include "sim/settings.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -47,9 +51,25 @@ std::optional<bool> ParseFlag(const std::string& text) {
   return std::nullopt;
 }
 
-std::map<std::string, std::string> ReadSettingsFile(const std::filesystem::path& path,
-                                                    std::ostream& errors) {
-  std::map<std::string, std::string> values;
+// The names the simulator reads; ORVANO_SIM_CONTROL is its control channel's.
+constexpr std::array<const char*, 9> kKnownNames = {
+    "ORVANO_SIM_CARDS",           "ORVANO_SIM_STATES",          "ORVANO_SIM_LOG",
+    "ORVANO_SIM_ANSWER_DELAY_MS", "ORVANO_SIM_REFUSE_RECONFIG", "ORVANO_SIM_FAIL_MIXER_MESSAGE",
+    "ORVANO_SIM_FAIL_ALLOCATION", "ORVANO_SIM_SIGNAL",          "ORVANO_SIM_CONTROL"};
+
+bool KnownName(const std::string& name) {
+  return std::find(kKnownNames.begin(), kKnownNames.end(), name) != kKnownNames.end();
+}
+
+// A value of the settings file with the line it came from.
+struct FileValue {
+  std::string value;
+  int line = 0;
+};
+
+std::map<std::string, FileValue> ReadSettingsFile(const std::filesystem::path& path,
+                                                  std::ostream& errors) {
+  std::map<std::string, FileValue> values;
   std::ifstream in(path);
   if (!in) return values;
   std::string line;
@@ -62,7 +82,14 @@ std::map<std::string, std::string> ReadSettingsFile(const std::filesystem::path&
              << ": expected NAME=value, line ignored\n";
       continue;
     }
-    values[Trim(t.substr(0, equals))] = Trim(t.substr(equals + 1));
+    const std::string name = Trim(t.substr(0, equals));
+    if (!KnownName(name)) {
+      // A misspelt name would otherwise leave its setting at the default without a word.
+      errors << "orvano-sim: " << path.string() << ":" << number << ": unknown setting " << name
+             << ", line ignored\n";
+      continue;
+    }
+    values[name] = FileValue{Trim(t.substr(equals + 1)), number};
   }
   return values;
 }
@@ -96,74 +123,98 @@ std::filesystem::path StateDirectory(const SettingLookup& environment) {
   return std::filesystem::temp_directory_path() / "orvano-sim";
 }
 
+std::vector<std::string> SimulatorVariables() {
+  std::vector<std::string> names;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("ORVANO_SIM_", 0) == 0) names.push_back(text.substr(0, text.find('=')));
+  }
+  return names;
+}
+
+void ReportUnknownVariables(const std::vector<std::string>& names, std::ostream& errors) {
+  for (const std::string& name : names) {
+    if (!KnownName(name)) errors << "orvano-sim: unknown setting " << name << " ignored\n";
+  }
+}
+
 SimSettings ReadSettings(const SettingLookup& environment,
                          const std::filesystem::path& settingsFile, std::ostream& errors) {
   const auto file = ReadSettingsFile(settingsFile, errors);
-  auto lookup = [&](const std::string& name) -> std::optional<std::string> {
-    if (auto value = environment(name)) return value;
-    if (auto it = file.find(name); it != file.end()) return it->second;
-    return std::nullopt;
+  // Where a setting may come from, in order: the environment, then the settings file. A value
+  // that cannot be used is reported and the next place is tried, then the default.
+  struct Candidate {
+    std::string value;
+    std::string where;  // empty for the environment, else "file:line"
   };
-  auto complain = [&](const std::string& name, const std::string& value, const char* expected) {
-    errors << "orvano-sim: " << name << "=\"" << value << "\" is not " << expected
-           << "; the default is used\n";
+  auto candidates = [&](const char* name) {
+    std::vector<Candidate> found;
+    if (auto value = environment(name)) found.push_back({*value, ""});
+    if (auto it = file.find(name); it != file.end())
+      found.push_back(
+          {it->second.value, settingsFile.string() + ":" + std::to_string(it->second.line)});
+    return found;
+  };
+  // Offers each candidate of `name` to `use` (which says whether it could) until one is used.
+  auto take = [&](const char* name, const char* expected, const auto& use) {
+    const std::vector<Candidate> found = candidates(name);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (use(found[i].value)) return;
+      errors << "orvano-sim: " << (found[i].where.empty() ? "" : found[i].where + ": ") << name
+             << "=\"" << found[i].value << "\" is not " << expected
+             << (i + 1 < found.size() ? "; the settings file's value is tried\n"
+                                      : "; the default is used\n");
+    }
   };
 
   SimSettings s;
-  if (auto v = lookup("ORVANO_SIM_CARDS")) {
-    const auto cards = ParseInteger<int>(*v);
-    if (cards && *cards >= 0 && *cards <= kMaxCards) {
-      s.cards = *cards;
-    } else {
-      complain("ORVANO_SIM_CARDS", *v, "a number of cards from 0 to 4");
-    }
-  }
-  if (auto v = lookup("ORVANO_SIM_STATES")) {
-    if (auto states = ParseStates(*v)) {
-      s.states = states;
-    } else {
-      complain("ORVANO_SIM_STATES", *v, "five comma-separated integers");
-    }
-  }
-  if (auto v = lookup("ORVANO_SIM_LOG")) s.logPath = Trim(*v);
-  if (auto v = lookup("ORVANO_SIM_ANSWER_DELAY_MS")) {
-    if (Trim(*v) == "never") {
-      s.neverAnswer = true;
-    } else if (auto ms = ParseInteger<DWORD>(*v); ms && *ms <= 600000) {
-      s.answerDelayMs = *ms;
-    } else {
-      complain("ORVANO_SIM_ANSWER_DELAY_MS", *v, "milliseconds up to 600000 or \"never\"");
-    }
-  }
-  if (auto v = lookup("ORVANO_SIM_REFUSE_RECONFIG")) {
-    if (auto flag = ParseFlag(*v)) {
-      s.refuseReconfiguration = *flag;
-    } else {
-      complain("ORVANO_SIM_REFUSE_RECONFIG", *v, "0 or 1");
-    }
-  }
-  if (auto v = lookup("ORVANO_SIM_FAIL_MIXER_MESSAGE")) {
-    if (auto n = ParseInteger<std::uint64_t>(*v)) {
-      s.failMixerMessage = *n;
-    } else {
-      complain("ORVANO_SIM_FAIL_MIXER_MESSAGE", *v, "a message number");
-    }
-  }
-  if (auto v = lookup("ORVANO_SIM_FAIL_ALLOCATION")) {
-    if (auto n = ParseInteger<std::uint64_t>(*v)) {
-      s.failAllocation = *n;
-    } else {
-      complain("ORVANO_SIM_FAIL_ALLOCATION", *v, "an allocation number");
-    }
-  }
-  if (auto v = lookup("ORVANO_SIM_SIGNAL"); v && !Trim(*v).empty()) {
-    if (auto signal = ParseTestSignal(*v)) {
-      s.signal = *signal;
-    } else {
-      const std::string names = "one of " + TestSignalNames();
-      complain("ORVANO_SIM_SIGNAL", *v, names.c_str());
-    }
-  }
+  take("ORVANO_SIM_CARDS", "a number of cards from 0 to 4", [&](const std::string& v) {
+    const auto cards = ParseInteger<int>(v);
+    if (!cards || *cards < 0 || *cards > kMaxCards) return false;
+    s.cards = *cards;
+    return true;
+  });
+  take("ORVANO_SIM_STATES", "five comma-separated integers", [&](const std::string& v) {
+    s.states = ParseStates(v);
+    return s.states.has_value();
+  });
+  take("ORVANO_SIM_LOG", "a path", [&](const std::string& v) {
+    s.logPath = Trim(v);
+    return true;
+  });
+  take("ORVANO_SIM_ANSWER_DELAY_MS", "milliseconds up to 600000 or \"never\"",
+       [&](const std::string& v) {
+         if (Trim(v) == "never") {
+           s.neverAnswer = true;
+           return true;
+         }
+         const auto ms = ParseInteger<DWORD>(v);
+         if (!ms || *ms > 600000) return false;
+         s.answerDelayMs = *ms;
+         return true;
+       });
+  take("ORVANO_SIM_REFUSE_RECONFIG", "0 or 1", [&](const std::string& v) {
+    const auto flag = ParseFlag(v);
+    if (flag) s.refuseReconfiguration = *flag;
+    return flag.has_value();
+  });
+  take("ORVANO_SIM_FAIL_MIXER_MESSAGE", "a message number", [&](const std::string& v) {
+    const auto n = ParseInteger<std::uint64_t>(v);
+    if (n) s.failMixerMessage = *n;
+    return n.has_value();
+  });
+  take("ORVANO_SIM_FAIL_ALLOCATION", "an allocation number", [&](const std::string& v) {
+    const auto n = ParseInteger<std::uint64_t>(v);
+    if (n) s.failAllocation = *n;
+    return n.has_value();
+  });
+  const std::string signals = "one of " + TestSignalNames();
+  take("ORVANO_SIM_SIGNAL", signals.c_str(), [&](const std::string& v) {
+    if (Trim(v).empty()) return true;  // unset: the default programme
+    const auto signal = ParseTestSignal(v);
+    if (signal) s.signal = *signal;
+    return signal.has_value();
+  });
   return s;
 }
 

@@ -13,7 +13,9 @@
 //   ORVANO_SIM_SIGNAL              what the channels carry: programme (default), silence, full,
 //                                  impulse or sine (see signal.h)
 //
-// A value that cannot be used is reported on standard error and the default is taken.
+// A value that cannot be used is reported on standard error and the next place is tried (the
+// file after the environment), then the default. A name the simulator does not know, in the file
+// or as an ORVANO_SIM_ variable of the environment, is reported and ignored.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "sim/records.h"
 #include "sim/signal.h"
@@ -53,6 +56,11 @@ SettingLookup ProcessEnvironment();
 // $XDG_STATE_HOME/orvano-sim, or ~/.local/state/orvano-sim when XDG_STATE_HOME is unset or not
 // an absolute path.
 std::filesystem::path StateDirectory(const SettingLookup& environment);
+
+// The names of the process environment's ORVANO_SIM_ variables.
+std::vector<std::string> SimulatorVariables();
+// Reports each of `names` the simulator does not know (a misspelt ORVANO_SIM_CARD, say).
+void ReportUnknownVariables(const std::vector<std::string>& names, std::ostream& errors);
 
 // Reads the settings from the environment first and then the settings file (may be missing).
 SimSettings ReadSettings(const SettingLookup& environment,

@@ -123,6 +123,61 @@ TEST(SimSettingsTest, TheEnvironmentWinsOverTheSettingsFile) {
   std::filesystem::remove(file);
 }
 
+// A misspelt name is reported, wherever it is, and a value that cannot be used gives way to the
+// next place's value before the default.
+TEST(SimSettingsTest, UnknownNamesAreReportedAndABadValueGivesWayToTheFilesValue) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("orvano-sim-settings-unknown-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(file);
+    out << "ORVANO_SIM_CARDS=3\nORVANO_SIM_CARD=4\nORVANO_SIM_SIGNAL=pink\n";
+  }
+  struct Case {
+    std::map<std::string, std::string> environment;
+    int cards;
+    const char* reported;  // besides the unknown name and the file's bad signal
+  };
+  for (const Case& c : {
+           Case{{}, 3, ""},
+           Case{{{"ORVANO_SIM_CARDS", "five"}},
+                3,
+                "ORVANO_SIM_CARDS=\"five\" is not a number of cards from 0 to 4; the settings "
+                "file's value is tried\n"},
+           Case{{{"ORVANO_SIM_CARDS", "1"}}, 1, ""},
+       }) {
+    std::ostringstream errors;
+    const SimSettings s = ReadSettings(Table(c.environment), file, errors);
+    EXPECT_EQ(s.cards, c.cards);
+    EXPECT_EQ(s.signal, TestSignal::Programme);
+    const std::string text = errors.str();
+    EXPECT_NE(text.find(file.string() + ":2: unknown setting ORVANO_SIM_CARD, line ignored\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(file.string() + ":3: ORVANO_SIM_SIGNAL=\"pink\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(c.reported), std::string::npos) << text;
+  }
+  {
+    // Bad in both places: both are named, and the default is used.
+    std::ofstream out(file);
+    out << "ORVANO_SIM_CARDS=9\n";
+  }
+  std::ostringstream errors;
+  EXPECT_EQ(ReadSettings(Table({{"ORVANO_SIM_CARDS", "-1"}}), file, errors).cards, 2);
+  EXPECT_EQ(errors.str(),
+            "orvano-sim: ORVANO_SIM_CARDS=\"-1\" is not a number of cards from 0 to 4; the "
+            "settings file's value is tried\n"
+            "orvano-sim: " +
+                file.string() +
+                ":1: ORVANO_SIM_CARDS=\"9\" is not a number of cards from 0 to 4; the default is "
+                "used\n");
+  std::filesystem::remove(file);
+
+  std::ostringstream unknown;
+  ReportUnknownVariables({"ORVANO_SIM_CARDS", "ORVANO_SIM_CARD", "ORVANO_SIM_CONTROL"}, unknown);
+  EXPECT_EQ(unknown.str(), "orvano-sim: unknown setting ORVANO_SIM_CARD ignored\n");
+}
+
 TEST(SimSettingsTest, StateDirectoryFollowsXdgStateHome) {
   EXPECT_EQ(StateDirectory(Table({{"XDG_STATE_HOME", "/x/state"}, {"HOME", "/home/u"}})),
             std::filesystem::path("/x/state/orvano-sim"));
