@@ -323,6 +323,11 @@ TEST_F(AoutTest, MonitoringStatesAndTheirTransitions) {
        in12,
        {0x00000100},
        {0x00000100, true, true, false, forms::clPurple}},
+      {"punched in, the user picks another input",
+       {in56, onPunch, punchedIn},
+       in12,
+       {0x00000100},
+       {0x00000100, true, true, false, forms::clPurple}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
