@@ -490,10 +490,15 @@ TEST_F(AoutTest, FailedReadsLeaveWhatTheWindowShows) {
   {
     SCOPED_TRACE("a volume");
     const int shown = Fader(2)->Position();
+    // The pair before reads differently, so a failed read taken as good would show its value.
+    driver().SetOutputVolume(0, 0, 0x4000);
+    driver().SetOutputVolume(0, 1, 0x4000);
     driver().SetOutputVolume(0, 2, 0x2000);
     driver().SetOutputVolume(0, 3, 0x2000);
+    ASSERT_NE(shown, 0x4000 >> 9);
     driver().FailMixerMessage(3);  // the third fader's read, at the notice
     win::SendMessage(window->Handle(), driver::UM_VOLUMECHANGED, 0, 0);
+    EXPECT_EQ(Fader(0)->Position(), 0x4000 >> 9);
     EXPECT_EQ(Fader(2)->Position(), shown) << "stays where it was";
     EXPECT_EQ(Fader(3)->Position(), 0x2000 >> 9);
   }

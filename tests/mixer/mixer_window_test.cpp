@@ -105,6 +105,16 @@ TYPED_TEST(MixerWindowTest, SystemMenuCheckMarksFollowTheBoxesTheControlAreaAndH
     this->Command(box);
     EXPECT_EQ(this->MenuItemOf(box).Checked(), box->Checked());
   }
+  if constexpr (TestFixture::kOutputs) {
+    // The punch-in box, enabled with the monitoring section, ticked by the user.
+    auto* window = this->window;
+    if (!window->chkPlaybackSel->Checked()) window->chkPlaybackSel->Toggle();
+    ASSERT_TRUE(window->chkPunchMode->Enabled());
+    for (int click = 0; click < 2; ++click) {
+      window->chkPunchMode->Toggle();
+      EXPECT_EQ(this->MenuItemOf(window->chkPunchMode).Checked(), window->chkPunchMode->Checked());
+    }
+  }
   forms::TPanel* area = this->window->ControlArea();
   this->Command(area);
   EXPECT_FALSE(area->Visible());
