@@ -198,6 +198,12 @@ TEST_F(AoutTest, HidingAllThreeSectionsHidesTheBodyAndPunchModeGrowsTheMonitorin
   EXPECT_TRUE(window->pnGround->Visible());
   EXPECT_TRUE(window->RoutePanel(1, 0)->Showing());
   EXPECT_EQ(window->Height(), full - 185 - 180) << "all but the meters and the faders";
+  // The meters shown and hidden again with monitoring on: the body stays for the monitoring.
+  window->chkPeakMeter->Toggle();
+  window->chkPeakMeter->Toggle();
+  EXPECT_TRUE(window->pnGround->Visible());
+  EXPECT_TRUE(window->RoutePanel(1, 0)->Showing());
+  EXPECT_EQ(window->Height(), full - 185 - 180);
   for (auto* box : {window->chkPeakMeter, window->chkSlider})
     box->Toggle();
   EXPECT_EQ(window->Height(), full);

@@ -135,6 +135,12 @@ TYPED_TEST(LookOnlyTest, AMoveSendsOnlyWhatTheUserMoved) {
   } else {
     EXPECT_EQ(sent[0].param1, 0x3C003000u);
   }
+  // Moved again: the unmoved channel still goes back as the driver holds it.
+  testing::WindowTest<TypeParam>::UserDrag(this->Fader(1), 40);
+  const auto again = this->SetMessagesSent();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].param1 & 0xFFFFu, outputs ? 0xFFFFu : 0x3000u);
+  EXPECT_NE(again[0].param1 >> 16, sent[0].param1 >> 16) << "the moved channel moved";
 }
 
 }  // namespace
