@@ -3,7 +3,9 @@
 // focus out of sight is scrolled into view, and a window that is not ready sends nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -162,6 +164,34 @@ TYPED_TEST(FaderKeysTest, ACard2FaderTakingTheFocusOutOfSightIsScrolledIntoView)
   EXPECT_LE(knob.X + fader->Knob()->Width(), boxOrigin.X + box->ClientWidth());
   // Nothing was sent by looking: the knob's placement is not the user's move.
   EXPECT_TRUE(this->TakeSent(this->SetMessage()).empty());
+}
+
+// Tab's order inside a strip as the window system chains it: the children's tab orders, those
+// without one after the others in the order they were made.
+std::vector<forms::TWinControl*> TabStopsOf(const forms::TWinControl* strip) {
+  std::vector<forms::TWinControl*> stops;
+  for (int i = 0; i < strip->ControlCount(); ++i) {
+    auto* child = dynamic_cast<forms::TWinControl*>(strip->Controls(i));
+    if (child && child->TabStop()) stops.push_back(child);
+  }
+  auto rank = [](const forms::TWinControl* c) {
+    return c->TabOrder() < 0 ? std::numeric_limits<int>::max() : c->TabOrder();
+  };
+  std::stable_sort(stops.begin(), stops.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
+  return stops;
+}
+
+TYPED_TEST(FaderKeysTest, TabGoesThroughEachStripLeftFaderRightFaderThenLinkBoxOnEveryCard) {
+  this->Open(2);
+  for (int pair = 0; pair < 8; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair + 1));
+    controls::TSlider* left = this->Fader(2 * pair);
+    controls::TSlider* right = this->Fader(2 * pair + 1);
+    ASSERT_TRUE(left && right && left->LinkCheck());
+    ASSERT_EQ(left->Parent(), right->Parent());
+    EXPECT_EQ(TabStopsOf(left->Parent()),
+              (std::vector<forms::TWinControl*>{left, right, left->LinkCheck()}));
+  }
 }
 
 TYPED_TEST(FaderKeysTest, AWindowWhoseFirstReadFailedTakesNoKeyOrWheelAndSendsNothing) {
