@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 
 #include "controls/MeterMath.h"
 #include "platform/forms/classes.h"
@@ -17,7 +18,34 @@ using forms::TObject;
 
 // ================================================================ TSlider
 
+namespace {
+
+// The wheel's turn that makes one notch.
+constexpr int kWheelNotch = 120;
+
+// The fader's knob: a plain panel that shows the fader's focus as a dotted frame inside its
+// border, under the centre line.
+class TSliderKnob : public forms::TPanel {
+ public:
+  explicit TSliderKnob(TSlider* fader) : forms::TPanel(fader), fader_(fader) {}
+
+  void Paint(forms::TCanvas& canvas) override {
+    forms::TPanel::Paint(canvas);
+    if (!fader_->Focused()) return;
+    const int frame = FrameWidth();
+    canvas.Font.Color = forms::clWindowText;
+    canvas.DrawFocusRect({frame, frame, Width() - frame, Height() - frame});
+  }
+
+ private:
+  // The knob is owned by the fader, so it never outlives it.
+  TSlider* fader_;
+};
+
+}  // namespace
+
 TSlider::TSlider(TComponent* owner) : forms::TCustomPanel(owner) {
+  SetTabStop(true);
   // The groove.
   SetBoundsRaw(Left(), Top(), 4, 149);
   SetColor(forms::clBlack);
@@ -26,7 +54,7 @@ TSlider::TSlider(TComponent* owner) : forms::TCustomPanel(owner) {
   SetCaption("");
 
   // The knob: owned by the fader, but put onto the fader's parent only by PlaceKnob.
-  knob_ = new forms::TPanel(this);
+  knob_ = new TSliderKnob(this);
   knob_->SetCaption("");
   knob_->SetBounds(0, 0, knobWidth_, knobHeight_);
   knob_->SetCtl3D(false);
@@ -41,6 +69,8 @@ TSlider::TSlider(TComponent* owner) : forms::TCustomPanel(owner) {
   };
   knob_->OnMouseUp = [this](TObject* sender, forms::TMouseButton button, forms::TShiftState shift,
                             int x, int y) { KnobMouseUp(sender, button, shift, x, y); };
+  knob_->OnMouseWheel = [this](TObject*, forms::TShiftState shift, int wheelDelta, forms::TPoint,
+                               bool& handled) { handled = WheelTurned(shift, wheelDelta); };
 
   // The centre line across the knob.
   centreLine_ = new forms::TBevel(knob_);
@@ -164,6 +194,95 @@ void TSlider::KnobMouseMove(TObject*, forms::TShiftState, int, int Y) {
 
 void TSlider::KnobMouseUp(TObject*, forms::TMouseButton, forms::TShiftState, int, int) {
   dragging_ = false;
+}
+
+int TSlider::PageStep() const {
+  const long long range = std::abs(static_cast<long long>(maximum_) - minimum_);
+  return static_cast<int>(std::max(1LL, range / 10));
+}
+
+void TSlider::UserMoveTo(long long position) {
+  const int target = static_cast<int>(
+      std::clamp<long long>(position, std::min(minimum_, maximum_), std::max(minimum_, maximum_)));
+  const double ratio = FaderPositionRatio(target, minimum_, maximum_);
+  // A key at an end moves nothing and sends nothing.
+  if (target == position_ && ratio == ratio_) return;
+  // The same path and the same report as a drag: the owner cannot tell them apart.
+  const forms::TemporaryChange userMove(movedByUser_, true);
+  ApplyRatio(ratio);
+}
+
+void TSlider::KeyDown(win::WORD& key, forms::TShiftState shift) {
+  forms::TCustomPanel::KeyDown(key, shift);
+  // Keys with Ctrl or Alt are the window's (its menu, its shortcuts).
+  if (key == 0 || shift.Ctrl || shift.Alt) return;
+  const long long up = UpDirection();
+  long long target = 0;
+  switch (key) {
+    case win::VK_UP:
+    case win::VK_RIGHT:
+      target = position_ + up;
+      break;
+    case win::VK_DOWN:
+    case win::VK_LEFT:
+      target = position_ - up;
+      break;
+    case win::VK_PRIOR:
+      target = position_ + up * PageStep();
+      break;
+    case win::VK_NEXT:
+      target = position_ - up * PageStep();
+      break;
+    // Up is more on this fader, so Home goes to the top and End to the bottom, as on the
+    // vertical sliders of desktop mixers, and as Page Up and Page Down point.
+    case win::VK_HOME:
+      target = maximum_;
+      break;
+    case win::VK_END:
+      target = minimum_;
+      break;
+    default:
+      return;
+  }
+  key = 0;
+  // While the hand holds the knob, the drag alone moves it: its anchor is a pixel of the knob.
+  if (dragging_ || !CanFocus()) return;
+  UserMoveTo(target);
+}
+
+bool TSlider::WheelTurned(forms::TShiftState shift, int wheelDelta) {
+  if (!CanFocus()) return false;
+  // A smooth wheel reports parts of a notch; they add up, and a turn the other way starts
+  // afresh.
+  if ((wheelRest_ > 0 && wheelDelta < 0) || (wheelRest_ < 0 && wheelDelta > 0)) wheelRest_ = 0;
+  const long long turned = static_cast<long long>(wheelRest_) + wheelDelta;
+  const long long notches = turned / kWheelNotch;
+  wheelRest_ = static_cast<int>(turned % kWheelNotch);
+  if (notches == 0 || dragging_) return true;
+  // Away from the user is up, towards Max.
+  const long long step = shift.Shift ? PageStep() : 1;
+  UserMoveTo(position_ + notches * step * UpDirection());
+  return true;
+}
+
+bool TSlider::MouseWheel(forms::TShiftState shift, int wheelDelta, int x, int y) {
+  if (forms::TCustomPanel::MouseWheel(shift, wheelDelta, x, y)) return true;
+  return WheelTurned(shift, wheelDelta);
+}
+
+void TSlider::DoEnter() {
+  forms::TCustomPanel::DoEnter();
+  // The form has brought the groove into view; the knob reaches wider, also when it is still
+  // to be placed by the paint that the scroll sets off.
+  const int knobTop = KnobTop();
+  forms::ScrollIntoView(*this, {KnobLeft(), std::min(Top(), knobTop), KnobLeft() + knobWidth_,
+                                std::max(Top() + Height(), knobTop + knobHeight_)});
+  if (knob_) knob_->Invalidate();
+}
+
+void TSlider::DoExit() {
+  forms::TCustomPanel::DoExit();
+  if (knob_) knob_->Invalidate();
 }
 
 void TSlider::SliderResize(TObject*) {

@@ -29,6 +29,12 @@ constexpr forms::TColor kLumiRed = 0x0000FF;
 // Position runs from Min (knob at the bottom) to Max (knob at the top). The knob is a panel of
 // its own on the fader's parent, put there by PlaceKnob: when the fader has been read from a
 // form description (Loaded), or at the first paint of a fader made at run time.
+//
+// The fader is a tab stop. With the focus it shows a dotted frame inside its knob and moves by
+// the keys: Up and Right a position up, Down and Left one down, Page Up and Page Down a tenth of
+// its range (at least one position), Home to Max at the top, End to Min at the bottom. The wheel
+// over the knob or the groove moves it a position per notch, a tenth with Shift. Each of these
+// moves the knob as a drag to the same place would, and reports it the same way.
 class TSlider : public forms::TCustomPanel {
  public:
   explicit TSlider(forms::TComponent* owner);
@@ -80,7 +86,16 @@ class TSlider : public forms::TCustomPanel {
   // The groove's resize event: the groove stays 4 pixels wide and the knob keeps its ratio.
   void SliderResize(forms::TObject* Sender);
 
+  // Positions a Page Up or Page Down moves: a tenth of the range, at least one.
+  int PageStep() const;
+  // The wheel turned over the groove or the knob; true when the fader took the turn.
+  bool WheelTurned(forms::TShiftState shift, int wheelDelta);
+
   void Paint(forms::TCanvas& canvas) override;
+  void KeyDown(win::WORD& key, forms::TShiftState shift) override;
+  bool MouseWheel(forms::TShiftState shift, int wheelDelta, int x, int y) override;
+  void DoEnter() override;
+  void DoExit() override;
 
  protected:
   void Loaded() override;
@@ -97,6 +112,10 @@ class TSlider : public forms::TCustomPanel {
   int KnobTop() const;
   void MoveKnobToOffset();
   void FitCentreLine();
+  // A move of the user's hand to a Position (clamped into the range) by the keys or the wheel.
+  void UserMoveTo(long long position);
+  // Positions the keys count up from: towards Max, whichever way the bounds lie.
+  int UpDirection() const { return maximum_ >= minimum_ ? 1 : -1; }
 
   bool placed_ = false;
   forms::TPanel* knob_ = nullptr;
@@ -115,6 +134,8 @@ class TSlider : public forms::TCustomPanel {
   int dragAnchor_ = 0;
   bool dragging_ = false;
   bool movedByUser_ = false;
+  // What a smooth wheel turned short of a notch, kept for the next turn the same way.
+  int wheelRest_ = 0;
 };
 
 // ---------------------------------------------------------------- TLumi

@@ -476,6 +476,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 0
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider1: TSlider
@@ -487,6 +488,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 1
+            TabOrder = 1
             OnChange = SliderChange
           end
           object btnMuteOut1: TSpeedButton
@@ -519,7 +521,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 0
+            TabOrder = 2
             OnClick = chkLinkClick
           end
         end
@@ -553,6 +555,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 2
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider3: TSlider
@@ -564,6 +567,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 3
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton1: TSpeedButton
@@ -596,7 +600,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 1
+            TabOrder = 2
             OnClick = chkLinkClick
           end
         end
@@ -630,6 +634,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 4
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider5: TSlider
@@ -641,6 +646,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 5
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton3: TSpeedButton
@@ -707,6 +713,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 6
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider7: TSlider
@@ -718,6 +725,7 @@ object frmAnalogInp: TfrmAnalogInp
             Position = 31
             MoveRestriction = 6
             Number = 7
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton5: TSpeedButton
@@ -750,7 +758,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 3
+            TabOrder = 2
             OnClick = chkLinkClick
           end
         end

@@ -985,6 +985,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 0
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider1: TSlider
@@ -998,6 +999,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 1
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton31: TSpeedButton
@@ -1030,7 +1032,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 0
+            TabOrder = 2
             OnClick = chkLinkClick
           end
         end
@@ -1066,6 +1068,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 2
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider3: TSlider
@@ -1079,6 +1082,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 3
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton1: TSpeedButton
@@ -1111,7 +1115,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 1
+            TabOrder = 2
             OnClick = chkLinkClick
           end
         end
@@ -1147,6 +1151,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 4
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider5: TSlider
@@ -1160,6 +1165,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 5
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton3: TSpeedButton
@@ -1228,6 +1234,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 6
+            TabOrder = 0
             OnChange = SliderChange
           end
           object Slider7: TSlider
@@ -1241,6 +1248,7 @@ object frmAnalogOut: TfrmAnalogOut
             BtnHeight = 26
             BtnWidth = 18
             Number = 7
+            TabOrder = 1
             OnChange = SliderChange
           end
           object SpeedButton5: TSpeedButton
@@ -1273,7 +1281,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 3
+            TabOrder = 2
             OnClick = chkLinkClick
           end
         end

@@ -10,6 +10,7 @@ void Backend::InvalidateRect(TControl&, const TRect&) {}
 void Backend::FormShown(TForm&, bool) {}
 void Backend::FormHidden(TForm&) {}
 void Backend::FormActivate(TForm&) {}
+void Backend::FocusControl(TWinControl&) {}
 void Backend::WaitForWork() {
   win::WaitMessage(std::chrono::milliseconds(50));
 }

@@ -25,6 +25,8 @@ class Backend {
   virtual void FormHidden(TForm& form);
   // Bring the form to the front and give it the focus.
   virtual void FormActivate(TForm& form);
+  // Give a control the keyboard's focus, as the form has it now (TForm::ActiveControl).
+  virtual void FocusControl(TWinControl& control);
 
   // The loop. WaitForWork blocks until a posted message may be waiting or the backend has
   // handled something of its own (input, paint); it may return early.

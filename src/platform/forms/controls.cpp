@@ -201,6 +201,12 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
+bool TControl::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, TPoint{x, y}, handled);
+  return handled;
+}
+
 void TControl::Invalidate() {
   InvalidateRect(ClientRect());
 }
@@ -335,6 +341,9 @@ void TWinControl::RemoveControl(TControl* control) {
   auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it == controls_.end()) return;
   if (!control->IsWindowed() && control->Showing()) InvalidateRect(control->BoundsRect());
+  // A control that leaves its form takes the form's focus with it, without OnExit: it may be
+  // half destroyed.
+  if (TForm* form = ParentForm()) form->ForgetFocus(control);
   controls_.erase(it);
   ++childLayoutVersion_;
   control->parent_ = nullptr;
@@ -417,6 +426,36 @@ void TWinControl::SetVisible(bool visible) {
     for (TControl* c : controls_)
       c->Invalidate();
   }
+}
+
+bool TWinControl::CanFocus() const {
+  if (!ParentForm() || !Showing()) return false;
+  for (const TControl* c = this; c; c = c->Parent()) {
+    if (!c->Enabled()) return false;
+  }
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  const TForm* form = ParentForm();
+  return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+  if (!CanFocus()) throw win::EInvalidOperation("Cannot focus a disabled or invisible window");
+  ParentForm()->SetActiveControl(this);
+}
+
+void TWinControl::KeyDown(win::WORD& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
 }
 
 void TWinControl::Resized() {

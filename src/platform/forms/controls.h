@@ -43,6 +43,12 @@ constexpr TCursor crHandPoint = -21;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// WheelDelta: 120 per notch, positive when the wheel turns away from the user; a handler that
+// uses the turn sets Handled.
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta,
+                                            TPoint MousePos, bool& Handled)>;
+// Key: a virtual-key code; a handler that uses the key sets it to 0.
+using TKeyEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 
 // A window message as the form library hands it to message handlers.
 struct TMessage {
@@ -138,6 +144,7 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
 
   // The control's reactions, as the platform's dynamic methods; the backend calls them for the
   // user's input, in client coordinates.
@@ -146,6 +153,9 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The wheel turned over the control (client coordinates); true when the control used it, else
+  // the backend hands it on (a scroll box scrolls).
+  virtual bool MouseWheel(TShiftState shift, int wheelDelta, int x, int y);
 
   void Invalidate();
   // Asks for the rectangle (client coordinates) to be painted again.
@@ -238,6 +248,21 @@ class TWinControl : public TControl {
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TNotifyEvent OnResize;
+  TKeyEvent OnKeyDown;
+
+  // The keyboard's focus. The form keeps which of its controls has it (TForm::ActiveControl).
+  // A control can take it while it is showing and enabled, and so is every parent up to its
+  // form.
+  bool CanFocus() const;
+  bool Focused() const;
+  // Moves the focus here; raises EInvalidOperation for a control that cannot take it.
+  void SetFocus();
+  // A key the user pressed while the control had the focus; a control that uses the key sets
+  // it to 0, else the window's own keys (dialog keys, focus moves) take it.
+  virtual void KeyDown(win::WORD& key, TShiftState shift);
+  // Called by the form as the focus comes and goes: OnEnter and OnExit run here.
+  virtual void DoEnter();
+  virtual void DoExit();
 
   // Lays out the children with an alignment; deferred while loading or disabled.
   void AlignControls();

@@ -77,6 +77,46 @@ void TScrollingWinControl::ScrollSteps(int horzSteps, int vertSteps) {
   if (vertSteps) SetVertPosition(vertPosition_ + vertSteps * VertScrollBar.Increment);
 }
 
+void TScrollingWinControl::ScrollInView(const TControl& control) {
+  if (control.Parent()) ScrollRectInView(*control.Parent(), control.BoundsRect());
+}
+
+void TScrollingWinControl::ScrollRectInView(const TWinControl& within, const TRect& rect) {
+  if (&within != this && !ContainsControl(&within)) return;
+  TPoint place{rect.Left, rect.Top};
+  for (const TControl* c = &within; c != this; c = c->Parent()) {
+    place.X += c->Left();
+    place.Y += c->Top();
+  }
+  const int right = place.X + rect.Width();
+  if (place.X < 0) {
+    SetHorzPosition(horzPosition_ + place.X);
+  } else if (right > ClientWidth()) {
+    SetHorzPosition(horzPosition_ + std::min(place.X, right - ClientWidth()));
+  }
+  const int bottom = place.Y + rect.Height();
+  if (place.Y < 0) {
+    SetVertPosition(vertPosition_ + place.Y);
+  } else if (bottom > ClientHeight()) {
+    SetVertPosition(vertPosition_ + std::min(place.Y, bottom - ClientHeight()));
+  }
+}
+
+void ScrollIntoView(const TControl& control) {
+  ScrollIntoView(control, control.BoundsRect());
+}
+
+void ScrollIntoView(const TControl& control, const TRect& extent) {
+  const TWinControl* within = control.Parent();
+  if (!within) return;
+  for (TWinControl* parent = control.Parent(); parent && !dynamic_cast<TForm*>(parent);
+       parent = parent->Parent()) {
+    if (auto* box = dynamic_cast<TScrollingWinControl*>(parent)) {
+      box->ScrollRectInView(*within, extent);
+    }
+  }
+}
+
 void TScrollingWinControl::Resized() {
   TWinControl::Resized();
   // A larger window may show everything: keep the positions inside the new limits.
@@ -419,6 +459,33 @@ void TForm::DefaultHandler(TMessage& message) {
     default:
       TScrollingWinControl::DefaultHandler(message);
       break;
+  }
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+  if (control && (control->ParentForm() != this || !control->CanFocus())) {
+    throw win::EInvalidOperation("Cannot focus a disabled or invisible window");
+  }
+  FocusChanged(control);
+  if (control && activeControl_ == control) CurrentBackend().FocusControl(*control);
+}
+
+void TForm::FocusChanged(TWinControl* control) {
+  if (control == activeControl_) return;
+  TWinControl* previous = activeControl_;
+  activeControl_ = control;
+  if (previous) previous->DoExit();
+  // OnExit may have moved the focus on by itself; then that move has told everyone.
+  if (activeControl_ != control || !control) return;
+  ScrollIntoView(*control);
+  control->DoEnter();
+}
+
+void TForm::ForgetFocus(const TControl* control) {
+  if (!activeControl_ || !control) return;
+  const auto* win = dynamic_cast<const TWinControl*>(control);
+  if (activeControl_ == control || (win && win->ContainsControl(activeControl_))) {
+    activeControl_ = nullptr;
   }
 }
 

@@ -51,6 +51,11 @@ class TScrollingWinControl : public TWinControl {
   void SetVertPosition(int position);
   // The user's scroll: one increment per step.
   void ScrollSteps(int horzSteps, int vertSteps);
+  // Scrolls as little as brings a control inside (at any depth) into the client area; one
+  // larger than the client area shows its top left corner.
+  void ScrollInView(const TControl& control);
+  // The same for a rectangle in the client coordinates of `within` (this or a control inside).
+  void ScrollRectInView(const TWinControl& within, const TRect& rect);
 
  protected:
   void Resized() override;
@@ -100,6 +105,12 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TApplication;
+
+// Every scroll box a control lies in (the form itself aside) scrolls it into view, the
+// innermost first. `extent` is what is to be seen, in the coordinates of the control's parent,
+// when that is more than the control's bounds.
+void ScrollIntoView(const TControl& control);
+void ScrollIntoView(const TControl& control, const TRect& extent);
 
 class TForm : public TScrollingWinControl {
  public:
@@ -164,6 +175,19 @@ class TForm : public TScrollingWinControl {
   enum class TDialogKey { Enter, Escape };
   bool UserDialogKey(TDialogKey key);
 
+  // The control of the form with the keyboard's focus, or null.
+  TWinControl* ActiveControl() const { return activeControl_; }
+  // Moves the focus to a control of the form (null: to none) and has the backend move the
+  // window's focus with it; raises EInvalidOperation for one that cannot take it.
+  void SetActiveControl(TWinControl* control);
+  // The backend's report that the window's focus moved (null: to no control of the form). The
+  // control that had it is told first (OnExit), then every scroll box it lies in scrolls it
+  // into view, so the focus never rests on a control out of sight, then the new one is told
+  // (OnEnter).
+  void FocusChanged(TWinControl* control);
+  // A control that leaves the form: the focus, when it or a child of it had it, rests nowhere.
+  void ForgetFocus(const TControl* control);
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
@@ -192,6 +216,7 @@ class TForm : public TScrollingWinControl {
 
  private:
   std::unique_ptr<Publisher> published_;
+  TWinControl* activeControl_ = nullptr;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TBorderIcons borderIcons_;
   TPosition position_ = TPosition::poDesigned;

@@ -162,9 +162,11 @@ class TCanvas {
   TPen Pen;
   TFont Font;
 
-  virtual void FillRect(const TRect& r) = 0;              // with the brush
-  virtual void Rectangle(const TRect& r) = 0;             // pen outline, brush inside
-  virtual void FrameRect(const TRect& r) = 0;             // one-pixel frame in the brush colour
+  virtual void FillRect(const TRect& r) = 0;   // with the brush
+  virtual void Rectangle(const TRect& r) = 0;  // pen outline, brush inside
+  virtual void FrameRect(const TRect& r) = 0;  // one-pixel frame in the brush colour
+  // The focus mark: a one-pixel frame of every other pixel, in the font's colour.
+  virtual void DrawFocusRect(const TRect& r) = 0;
   virtual void Line(int x1, int y1, int x2, int y2) = 0;  // with the pen, end point excluded
   virtual void Ellipse(const TRect& r) = 0;
   virtual void RoundRect(const TRect& r, int rx, int ry) = 0;

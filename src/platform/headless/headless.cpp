@@ -27,6 +27,9 @@ void RecordingCanvas::Rectangle(const TRect& r) {
 void RecordingCanvas::FrameRect(const TRect& r) {
   ops.push_back("FrameRect " + RectText(r));
 }
+void RecordingCanvas::DrawFocusRect(const TRect& r) {
+  ops.push_back("DrawFocusRect " + RectText(r));
+}
 void RecordingCanvas::Line(int x1, int y1, int x2, int y2) {
   ops.push_back("Line " + RectText({x1, y1, x2, y2}) + " " +
                 std::to_string(forms::ColorToRGB(Pen.Color)));

@@ -308,6 +308,11 @@ void QtBackend::FormActivate(forms::TForm& form) {
   }
 }
 
+void QtBackend::FocusControl(forms::TWinControl& control) {
+  Peer* peer = PeerOf(control);
+  if (peer && peer->Focusable()) peer->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
 forms::TForm* QtBackend::FindForm(win::HWND hwnd) {
   if (!forms::Application || hwnd == 0) return nullptr;
   for (forms::TForm* form : forms::Application->Forms()) {

@@ -30,6 +30,7 @@ class QtBackend : public forms::Backend {
   void FormShown(forms::TForm& form, bool modal) override;
   void FormHidden(forms::TForm& form) override;
   void FormActivate(forms::TForm& form) override;
+  void FocusControl(forms::TWinControl& control) override;
   void WaitForWork() override;
   void ProcessEvents() override;
   void SetTimer(win::HWND hwnd, unsigned id, unsigned milliseconds) override;

@@ -84,6 +84,24 @@ void QtCanvas::FrameRect(const TRect& r) {
   FillPixels(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
 }
 
+void QtCanvas::DrawFocusRect(const TRect& r) {
+  if (r.IsEmpty()) return;
+  const QColor c = ToQColor(Font.Color);
+  // Every other pixel of the frame, counted from its top left corner, as the old platform's
+  // dotted focus frame.
+  auto dot = [&](int x, int y) {
+    if ((x - r.Left + y - r.Top) % 2 == 0) FillPixels(QRect(x, y, 1, 1), c);
+  };
+  for (int x = r.Left; x < r.Right; ++x) {
+    dot(x, r.Top);
+    dot(x, r.Bottom - 1);
+  }
+  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+    dot(r.Left, y);
+    dot(r.Right - 1, y);
+  }
+}
+
 void QtCanvas::Rectangle(const TRect& r) {
   if (r.IsEmpty()) return;
   const int w = Pen.Style == TPenStyle::psClear ? 0 : std::max(1, Pen.Width);

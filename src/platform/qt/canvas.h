@@ -31,6 +31,7 @@ class QtCanvas : public forms::TCanvas {
   void FillRect(const forms::TRect& r) override;
   void Rectangle(const forms::TRect& r) override;
   void FrameRect(const forms::TRect& r) override;
+  void DrawFocusRect(const forms::TRect& r) override;
   void Line(int x1, int y1, int x2, int y2) override;
   void Ellipse(const forms::TRect& r) override;
   void RoundRect(const forms::TRect& r, int rx, int ry) override;

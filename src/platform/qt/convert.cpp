@@ -187,4 +187,27 @@ forms::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButton
   return s;
 }
 
+std::optional<win::WORD> ToVirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_PageUp:
+      return win::VK_PRIOR;
+    case Qt::Key_PageDown:
+      return win::VK_NEXT;
+    case Qt::Key_End:
+      return win::VK_END;
+    case Qt::Key_Home:
+      return win::VK_HOME;
+    case Qt::Key_Left:
+      return win::VK_LEFT;
+    case Qt::Key_Up:
+      return win::VK_UP;
+    case Qt::Key_Right:
+      return win::VK_RIGHT;
+    case Qt::Key_Down:
+      return win::VK_DOWN;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace qtui

@@ -46,5 +46,7 @@ inline forms::TRect ToTRect(const QRect& r) {
 std::optional<forms::TMouseButton> ToMouseButton(Qt::MouseButton button);
 forms::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons,
                                 bool doubleClick = false);
+// The virtual-key code of a key the controls handle themselves, or none.
+std::optional<win::WORD> ToVirtualKey(int qtKey);
 
 }  // namespace qtui

@@ -1,17 +1,21 @@
 #include "platform/qt/peers.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/forms/buttons.h"
@@ -142,7 +146,11 @@ void Peer::ApplyFocusPolicy() {
     Widget()->setFocusPolicy(Qt::NoFocus);
     return;
   }
-  Widget()->setFocusPolicy(control_->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+  if (control_->TabStop()) {
+    Widget()->setFocusPolicy(FocusByClick() ? Qt::StrongFocus : Qt::TabFocus);
+  } else {
+    Widget()->setFocusPolicy(FocusByClick() ? Qt::ClickFocus : Qt::NoFocus);
+  }
 }
 
 void Peer::SyncAll() {
@@ -314,6 +322,26 @@ void Surface::mouseReleaseEvent(QMouseEvent* event) {
   UserInput([&] { target->MouseUp(*button, shift, local.x(), local.y()); });
 }
 
+void Surface::wheelEvent(QWheelEvent* event) {
+  TWinControl* control = peer_.Control();
+  const int delta = event->angleDelta().y();
+  if (!control || delta == 0) {
+    event->ignore();
+    return;
+  }
+  const QPoint pos = event->position().toPoint();
+  TControl* target = TargetAt(pos);
+  const QPoint local = pos - OriginOf(*target, *control);
+  const forms::TShiftState shift = ToShiftState(event->modifiers(), event->buttons());
+  bool handled = false;
+  QtBackend::Watch watch(control);
+  UserInput([&] { handled = target->MouseWheel(shift, delta, local.x(), local.y()); });
+  if (!handled && target != control && watch.Get()) {
+    UserInput([&] { handled = control->MouseWheel(shift, delta, pos.x(), pos.y()); });
+  }
+  event->setAccepted(handled);
+}
+
 bool Surface::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
@@ -336,6 +364,42 @@ PaintedPeer::PaintedPeer(TWinControl& control, QWidget* parent)
 
 void PaintedPeer::SyncOwn(TChange change) {
   if (change != TChange::Bounds && change != TChange::Visible) update();
+}
+
+void PaintedPeer::keyPressEvent(QKeyEvent* event) {
+  const std::optional<win::WORD> code = ToVirtualKey(event->key());
+  TWinControl* control = control_;
+  if (!control || !code) {
+    Surface::keyPressEvent(event);
+    return;
+  }
+  win::WORD key = *code;
+  const forms::TShiftState shift =
+      ToShiftState(event->modifiers() & ~Qt::KeypadModifier, Qt::NoButton);
+  UserInput([&] { control->KeyDown(key, shift); });
+  // A key the control did not use goes on to the parent widget.
+  event->setAccepted(key == 0);
+}
+
+// The focus that comes and goes with the window's activation stays with the control, as Qt keeps
+// it: the mark stays where the keys will go when the window is active again.
+void PaintedPeer::focusInEvent(QFocusEvent* event) {
+  Surface::focusInEvent(event);
+  TWinControl* control = control_;
+  forms::TForm* form = control ? control->ParentForm() : nullptr;
+  if (!form || event->reason() == Qt::ActiveWindowFocusReason) return;
+  UserInput([&] { form->FocusChanged(control); });
+}
+
+void PaintedPeer::focusOutEvent(QFocusEvent* event) {
+  Surface::focusOutEvent(event);
+  TWinControl* control = control_;
+  forms::TForm* form = control ? control->ParentForm() : nullptr;
+  if (!form || event->reason() == Qt::ActiveWindowFocusReason ||
+      event->reason() == Qt::PopupFocusReason || form->ActiveControl() != control) {
+    return;
+  }
+  UserInput([&] { form->FocusChanged(nullptr); });
 }
 
 // ---------------------------------------------------------------- creation

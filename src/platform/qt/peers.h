@@ -38,9 +38,10 @@ class Peer {
   // Where the children's widgets live, with the control's client origin at (0, 0).
   virtual QWidget* Client() { return Widget(); }
 
-  // Whether the keyboard's focus may come here: by Tab for a tab stop, by a click otherwise.
-  // Controls that paint themselves take none.
+  // Whether the keyboard's focus may come here: by Tab for a tab stop, by a click otherwise
+  // (unless FocusByClick says no).
   virtual bool Focusable() const { return true; }
+  virtual bool FocusByClick() const { return true; }
   void ApplyFocusPolicy();
 
   // Shows one kind of change of the model; signals of the widget are blocked meanwhile.
@@ -86,6 +87,9 @@ class Surface : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The wheel goes to the graphic child under it, then to the control; when neither takes it,
+  // it goes on to the parent widget (a scroll box scrolls).
+  void wheelEvent(QWheelEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -112,15 +116,21 @@ class Surface : public QWidget {
 };
 
 // Panels, group boxes, tab sheets, page controls and every control that paints itself (the
-// program's own faders and meters).
+// program's own faders and meters). One that is a tab stop (a fader) takes the focus by Tab
+// only, so that a click or a drag goes on as it always did; it tells its form where the focus
+// is, draws its own focus mark, and gets the keys it handles.
 class PaintedPeer : public Peer, public Surface {
  public:
   PaintedPeer(forms::TWinControl& control, QWidget* parent);
   QWidget* Widget() override { return this; }
-  bool Focusable() const override { return false; }
+  bool Focusable() const override { return control_ && control_->TabStop(); }
+  bool FocusByClick() const override { return false; }
 
  protected:
   void SyncOwn(forms::TChange change) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // The peers of the standard controls, the common controls and the forms are in peers_stdctrls,

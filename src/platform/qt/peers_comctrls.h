@@ -14,6 +14,8 @@ namespace qtui {
 class PageControlPeer : public PaintedPeer {
  public:
   PageControlPeer(forms::TPageControl& control, QWidget* parent);
+  // Its pages' controls take the focus; the tabs themselves do not.
+  bool Focusable() const override { return false; }
 
  protected:
   void SyncOwn(forms::TChange change) override;

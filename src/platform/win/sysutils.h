@@ -30,6 +30,9 @@ class ERangeError : public Exception {
 class EComponentError : public Exception {
   using Exception::Exception;
 };
+class EInvalidOperation : public Exception {
+  using Exception::Exception;
+};
 class ERegistryException : public Exception {
   using Exception::Exception;
 };
