@@ -444,7 +444,8 @@ class DialogPropertyTest : public testing::DialogTest, public ::testing::WithPar
       } else {
         Next(run, cards);
       }
-      EXPECT_EQ(Bytes(run.d->CardCfg()), run.m.Work()) << run.trace << ": the working copy";
+      EXPECT_EQ(Mismatch(Bytes(run.d->CardCfg()), run.m.Work()), "")
+          << run.trace << ": the working copy";
     }
   }
   // ">>": the next card's dialog, with steps of its own, then Ok (perhaps refused, then
@@ -509,8 +510,10 @@ class DialogPropertyTest : public testing::DialogTest, public ::testing::WithPar
     std::ranges::copy(card.Bytes(), bytes.begin());
     return bytes;
   }
-  // The first byte where `got` differs from `want`, placed in its card and field.
-  static std::string Mismatch(const model::Record& got, const model::Record& want) {
+  // The first byte where `got` differs from `want`, placed in its card (a slice is card 0).
+  template <std::size_t N>
+  static std::string Mismatch(const std::array<std::uint8_t, N>& got,
+                              const std::array<std::uint8_t, N>& want) {
     const auto [at, ignored] = std::ranges::mismatch(got, want);
     if (at == got.end()) return "";
     const auto i = static_cast<std::size_t>(at - got.begin());
@@ -554,7 +557,8 @@ TEST_P(DialogPropertyTest, WhatReachesTheDriverFollowsFromTheRecordAndTheEditsAl
     model::Dialog m(world_, card, stored);
     trace += m.Modified() ? ", shown modified" : ", shown unmodified";
     Session run{d, m, random, trace};
-    EXPECT_EQ(Bytes(d->CardCfg()), m.Work()) << trace << ": the working copy as shown";
+    EXPECT_EQ(Mismatch(Bytes(d->CardCfg()), m.Work()), "")
+        << trace << ": the working copy as shown";
     const bool quiet = !m.Modified();
     Steps(run, cards, true);
     if (quiet && m.Modified()) ++unmodifiedEdits;
