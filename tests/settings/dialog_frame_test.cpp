@@ -414,6 +414,37 @@ TEST_F(DialogFrameTest, EnterIsOkAndEscapeIsCancel) {
   EXPECT_EQ(TakeCommands(), (std::vector<std::string>{"reconfigurable", "setconfig"}));
 }
 
+TEST_F(DialogFrameTest, EveryLabelWithAnAcceleratorNamesAControlOnItsOwnPage) {
+  // Alt and the label's letter move the focus to that control, so it must be one the user can
+  // reach where the label shows.
+  Open();
+  auto pageOf = [](const forms::TControl* control) -> const forms::TControl* {
+    for (; control; control = control->Parent()) {
+      if (dynamic_cast<const forms::TTabSheet*>(control)) return control;
+    }
+    return nullptr;
+  };
+  auto accelerated = [](const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] != '&') return true;
+      ++i;
+    }
+    return false;
+  };
+  std::vector<std::string> labelled;
+  for (int i = 0; i < dialog->ComponentCount(); ++i) {
+    const auto* label = dynamic_cast<const forms::TLabel*>(dialog->Components(i));
+    if (!label || !accelerated(label->Caption())) continue;
+    SCOPED_TRACE(label->Name() + " " + label->Caption());
+    ASSERT_NE(label->FocusControl, nullptr);
+    EXPECT_EQ(pageOf(label->FocusControl), pageOf(label));
+    EXPECT_TRUE(label->FocusControl->TabStop());
+    labelled.push_back(label->Caption() + " " + label->FocusControl->Name());
+  }
+  EXPECT_EQ(labelled, std::vector<std::string>{"&Device: lstDevice"});
+}
+
 TEST_F(DialogFrameTest, InfoShowsTheAboutBoxModally) {
   Open();
   forms::Application->CreateForm(app::AboutBox);
