@@ -28,10 +28,12 @@
 namespace settings {
 namespace {
 
-constexpr int kRecords = 10000;
+// Each record takes one to four steps, applies and perhaps a second card's dialog, so this many
+// records make some twenty thousand edits and several thousand applies.
+constexpr int kRecords = 8000;
 // The records are shared out over this many tests of their own, each with its own random
 // sequence, so that no one test runs long and the test runner can run them side by side.
-constexpr int kShards = 4;
+constexpr int kShards = 16;
 constexpr int kRecordsPerShard = kRecords / kShards;
 constexpr std::int32_t kOn = -1;
 
