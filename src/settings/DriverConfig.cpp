@@ -20,11 +20,6 @@ int CmdFilterWordOfPosition(int position) {
   return kCmdFilterWordOfPosition[static_cast<std::size_t>(position)];
 }
 
-std::optional<int> SysDataFilterBitOfStatus(std::uint8_t status) {
-  if (status < 0xF0 || status == 0xF7) return std::nullopt;
-  return status <= 0xF6 ? status - 0xF0 : status - 0xF1;
-}
-
 DriverConfigRecord::DriverConfigRecord(std::span<const std::uint8_t, kSize> bytes) {
   std::ranges::copy(bytes, bytes_.begin());
 }

@@ -15,7 +15,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -71,9 +70,6 @@ constexpr std::size_t kOnTheFlyPreload = 44;
 // The clock synchronisation mode, kept in the flags master, syncChainA and syncChainB.
 enum class SyncMode { Master, Slave, Autonomous };
 
-// Names of the MIDI ports in midiPorts order, the same for every card.
-inline constexpr std::array<const char*, kMidiPortCount> kMidiPortNames = {
-    "Orvix-M Midi Out 1", "Orvix-M Midi Out 2", "Orvix-M Midi In 1", "Orvix-M Midi In 2"};
 // Only the Out ports (indexes 0 and 1) offer stream optimizing.
 constexpr bool IsMidiOutPort(int port) {
   return port == 0 || port == 1;
@@ -84,30 +80,6 @@ constexpr bool IsMidiOutPort(int port) {
 inline constexpr std::array<int, kCmdFilterWords> kCmdFilterWordOfPosition = {1, 0, 2, 5, 3, 4, 6};
 // Raises ERangeError for a position outside 0..6.
 int CmdFilterWordOfPosition(int position);
-
-// The system messages that have a filter bit: bit number (the tag of the dialog's check box),
-// MIDI status byte and the caption of the box.
-struct SysDataFilterBox {
-  int bit;
-  std::uint8_t status;
-  const char* caption;
-};
-inline constexpr std::array<SysDataFilterBox, 11> kSysDataFilterBoxes = {{
-    {0, 0xF0, "System E&xclusive"},
-    {1, 0xF1, "Midi &Time Code"},
-    {2, 0xF2, "Son&g Position Pointer"},
-    {3, 0xF3, "Song Sele&ct"},
-    {6, 0xF6, "Tune Re&quest"},
-    {7, 0xF8, "Time Cloc&k"},
-    {9, 0xFA, "&Start"},
-    {10, 0xFB, "Cont&inue"},
-    {11, 0xFC, "Sto&p"},
-    {13, 0xFE, "&Active Sensing"},
-    {14, 0xFF, "S&ystem Reset"},
-}};
-// Bits 0..6 are the status byte minus F0, bits 7..14 the status byte minus F1; End of
-// Exclusive (F7) and bytes below F0 have no bit.
-std::optional<int> SysDataFilterBitOfStatus(std::uint8_t status);
 
 namespace detail {
 
@@ -294,7 +266,7 @@ class BasicCardConfig : public detail::FieldAccess<Byte, layout::kCardConfigSize
     SetSyncChainB(mode != SyncMode::Autonomous);
   }
 
-  // Port 0..3 in the order of kMidiPortNames.
+  // Port 0..3: Midi Out 1, Midi Out 2, Midi In 1, Midi In 2, as the dialog lists them.
   BasicMidiPortConfig<Byte> MidiPort(int port) const {
     detail::CheckIndex("MIDI port", port, kMidiPortCount);
     return BasicMidiPortConfig<Byte>(

@@ -803,6 +803,99 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(code, 0, output)
         self.assertNotIn("ERROR: AddressSanitizer", output)
 
+    # The page "Audio" lies at (12, 32) in the dialog's client area, its group " Direct Sound " at
+    # (6, 108) in the page.
+    CURSOR_BOX = (12 + 6 + 12, 32 + 108 + 108)  # " Optimized Cursor Handling"
+    DEVICES_BOX = (12 + 6 + 12, 32 + 108 + 160)  # " Available Playback Devices limited to:"
+
+    def press(self, window, key):
+        """A key pressed in `window` as the user presses it: the window has the focus first."""
+        self.desktop.run("xdotool", "windowfocus", "--sync", window, "key", key)
+
+    def test_settings_dialog_sends_an_audio_change_on_enter_and_opens_the_next_card_beside_it(self):
+        program = self.start(ORVANO_SIM_CARDS="2")
+        cx, cy, _, _ = self.open_control_window()
+        settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
+        self.desktop.click(*settings_box)
+        dialog = self.settings_dialog()
+        before = self.sim_record()
+        self.assertEqual(len(before), 880)
+        x, y, _, _ = self.desktop.geometry(dialog)
+        box = self.CURSOR_BOX
+        was = self.ticked(dialog, box)
+        self.desktop.click(x + box[0] + 6, y + box[1] + 8)
+        time.sleep(0.3)
+        self.assertNotEqual(self.ticked(dialog, box), was, "the click switched the box")
+        self.press(dialog, "Return")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5),
+                        "Enter is Ok: the dialog closes")
+        # Byte for byte: the flag at offset 76 of card 0's slice, written as -1 or 0, and
+        # nothing else.
+        after = wait_for(lambda: (lambda r: r if r != before else None)(self.sim_record()), 5)
+        self.assertTrue(after, "nothing reached the driver")
+        expected = bytearray(before)
+        expected[76:80] = b"\x00" * 4 if was else b"\xff" * 4
+        self.assertEqual(after, bytes(expected))
+
+        # ">>" opens the second card's dialog 24 pixels right of and below the first; Escape
+        # closes it, then the first, and nothing is sent.
+        self.assertTrue(wait_for(lambda: self.desktop.visible_windows("^Orvano$"), 5))
+        time.sleep(0.5)
+        self.desktop.click(*settings_box)
+        dialog = self.settings_dialog()
+        time.sleep(0.5)
+        x, y, _, _ = self.desktop.geometry(dialog)
+        self.desktop.click(x + 8 + 20, y + 480 + 12)  # ">>"
+        second = wait_for(lambda: self.desktop.visible_windows("^Orvano Settings Card #2$"), 10)
+        self.assertTrue(second, ">> opens the second card's dialog")
+        time.sleep(0.5)
+        x2, y2, _, _ = self.desktop.geometry(second[0])
+        self.assertEqual((x2 - x, y2 - y), (24, 24))
+        self.press(second[0], "Escape")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #2$"), 5),
+                        "Escape closes the second card's dialog")
+        self.assertTrue(self.desktop.visible_windows("^Orvano Settings Card #1$"), "the first stays")
+        self.press(dialog, "Escape")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5))
+        self.assertEqual(self.sim_record(), after, "Escape sends nothing")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
+
+    def test_a_refused_ok_shows_the_restart_notice_then_the_error_and_keeps_the_dialog_open(self):
+        program = self.start(ORVANO_SIM_CARDS="1", ORVANO_SIM_REFUSE_RECONFIG="1")
+        cx, cy, _, _ = self.open_control_window()
+        self.desktop.click(cx + 16, cy + 48 + 7)  # " Settings"
+        dialog = self.settings_dialog()
+        before = self.sim_record()
+        x, y, _, _ = self.desktop.geometry(dialog)
+        box = self.DEVICES_BOX
+        self.desktop.click(x + box[0] + 6, y + box[1] + 8)
+        time.sleep(0.3)
+        self.press(dialog, "Return")
+        # The notice first, alone; the driver's refusal after it.
+        notice = wait_for(lambda: self.desktop.visible_windows("^Orvano Info$"), 10)
+        self.assertTrue(notice, "the restart notice")
+        self.assertFalse(self.desktop.visible_windows("^Error$"), "the error waits for the notice")
+        self.press(notice[0], "Return")
+        error = wait_for(lambda: self.desktop.visible_windows("^Error$"), 10)
+        self.assertTrue(error, "the driver's refusal")
+        self.assertFalse(self.desktop.visible_windows("^Orvano Info$"))
+        self.press(error[0], "Return")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Error$"), 5))
+        time.sleep(0.5)
+        self.assertTrue(self.desktop.visible_windows("^Orvano Settings Card #1$"), "the dialog stays open")
+        self.assertEqual(self.sim_record(), before, "nothing reached the driver")
+        # Cancel then closes it without another attempt.
+        self.press(dialog, "Escape")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5))
+        time.sleep(0.5)
+        self.assertFalse(self.desktop.visible_windows("^Orvano Info$") or self.desktop.visible_windows("^Error$"))
+        self.assertEqual(self.sim_record(), before)
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
+
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):
             if "_NET_WM_STATE_ABOVE" in self.desktop.run("xprop", "-id", w, "_NET_WM_STATE").stdout:

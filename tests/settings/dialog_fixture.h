@@ -60,8 +60,8 @@ class DialogTest : public app::testing::AppTest {
     port.SetFiltersOn(true);
     for (int word = 0; word < kCmdFilterWords; ++word)
       port.SetCmdFilters(word, 0);
-    for (const SysDataFilterBox& box : kSysDataFilterBoxes)
-      port.SetSysDataFilterOn(box.bit, false);
+    // Only the bits without a box (4, 5, 8, 12 and 15) may stay set.
+    port.SetSysDataFilters(static_cast<win::WORD>(port.SysDataFilters() & 0x9130));
   }
   // Sends `record` to the driver, then fetches it into the shared record as the control window
   // does; the commands so far are forgotten.

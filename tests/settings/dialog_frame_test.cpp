@@ -313,6 +313,93 @@ TEST_F(DialogFrameTest, CancelDropsTheEditsButNotTheModeAlreadyWritten) {
   EXPECT_EQ(config, expected) << "everything else as fetched";
 }
 
+TEST_F(DialogFrameTest, EveryModeGoesIntoTheSharedSliceAtOnceAndStaysThereAfterCancel) {
+  // Only master goes to the shared slice at once; the chain flags wait for an apply.
+  struct Case {
+    const char* name;
+    std::uint32_t master, chainA, chainB;  // as stored
+    controls::TExtRadioButton* TdlgCfg::*button;
+    std::uint32_t sharedMaster;  // in the shared slice right after the click
+  };
+  const Case cases[] = {
+      {"Slave to Master", 0, 1, 0, &TdlgCfg::btnMaster, 0xFFFFFFFF},
+      {"Autonomous to Master", 0, 0, 0, &TdlgCfg::btnMaster, 0xFFFFFFFF},
+      {"Master to Slave", 1, 0, 0, &TdlgCfg::btnSlave, 0},
+      {"Autonomous to Slave", 0, 0, 0, &TdlgCfg::btnSlave, 0},
+      {"Master to Autonomous", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, &TdlgCfg::btnAutonom, 0},
+      {"Slave to Autonomous", 0, 0xFFFFFFFF, 0xFFFFFFFF, &TdlgCfg::btnAutonom, 0},
+  };
+  InstallCards(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The second card, so that the slice's place in the record counts.
+    OpenWith(
+        [&](CardConfig card) {
+          win::PutLE32(card.Bytes(), 8, c.master);
+          win::PutLE32(card.Bytes(), 48, c.chainA);
+          win::PutLE32(card.Bytes(), 52, c.chainB);
+        },
+        1, 2);
+    const DriverConfigRecord fetched = config;
+    (dialog->*c.button)->UserSelect();
+    DriverConfigRecord expected = fetched;
+    win::PutLE32(expected.Bytes(), 220 + 8, c.sharedMaster);
+    EXPECT_EQ(config, expected) << "master alone, at once";
+    dialog->btnCancel->Click();
+    EXPECT_TRUE(TakeCommands().empty());
+    EXPECT_EQ(config, expected) << "Cancel does not take it back";
+    CloseAndFree();
+  }
+}
+
+TEST_F(DialogFrameTest, TheRestartNoticeComparesTheRestrictionAsOnOrOffAndComesFirst) {
+  struct Case {
+    const char* name;
+    std::uint32_t storedDev;  // restrictedDev as the driver keeps it
+    bool toggle;              // the user switches the restriction
+    bool notice;
+  };
+  const Case cases[] = {
+      {"stored 1, other edits", 1, false, false},
+      {"stored 5, other edits", 5, false, false},
+      {"stored -1, other edits", 0xFFFFFFFF, false, false},
+      {"stored 0, other edits", 0, false, false},
+      {"stored 5, switched off", 5, true, true},
+      {"stored 0, switched on", 0, true, true},
+  };
+  InstallCards();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWith([&](CardConfig card) {
+      win::PutLE32(card.Bytes(), 92, c.storedDev);
+      card.SetRestrictedDevIndex(1);
+    });
+    if (c.toggle) dialog->chkRestrictedDev->Toggle();
+    EditSomething();
+    // What the driver had been asked when each box came up.
+    std::vector<std::vector<std::string>> askedBefore;
+    boxes().answer = [&](const win::MessageBoxRecorder::Box&) {
+      askedBefore.push_back(TakeCommands());
+      return win::IDOK;
+    };
+    dialog->btnApply->Click();
+    boxes().answer = nullptr;
+    if (c.notice) {
+      EXPECT_EQ(TakeBoxes(), std::vector{RestartNotice()});
+      EXPECT_EQ(askedBefore, std::vector<std::vector<std::string>>{{}})
+          << "the notice comes before the driver is asked";
+    } else {
+      EXPECT_TRUE(TakeBoxes().empty());
+    }
+    EXPECT_FALSE(dialog->Modified());
+    // Applied once, the restriction gives no notice again.
+    EditSomething();
+    dialog->btnApply->Click();
+    EXPECT_TRUE(TakeBoxes().empty());
+    CloseAndFree();
+  }
+}
+
 TEST_F(DialogFrameTest, EnterIsOkAndEscapeIsCancel) {
   Open();
   EditSomething();
@@ -325,6 +412,37 @@ TEST_F(DialogFrameTest, EnterIsOkAndEscapeIsCancel) {
   EXPECT_TRUE(dialog->UserDialogKey(forms::TForm::TDialogKey::Enter));
   EXPECT_FALSE(dialog->Visible());
   EXPECT_EQ(TakeCommands(), (std::vector<std::string>{"reconfigurable", "setconfig"}));
+}
+
+TEST_F(DialogFrameTest, EveryLabelWithAnAcceleratorNamesAControlOnItsOwnPage) {
+  // Alt and the label's letter move the focus to that control, so it must be one the user can
+  // reach where the label shows.
+  Open();
+  auto pageOf = [](const forms::TControl* control) -> const forms::TControl* {
+    for (; control; control = control->Parent()) {
+      if (dynamic_cast<const forms::TTabSheet*>(control)) return control;
+    }
+    return nullptr;
+  };
+  auto accelerated = [](const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] != '&') return true;
+      ++i;
+    }
+    return false;
+  };
+  std::vector<std::string> labelled;
+  for (int i = 0; i < dialog->ComponentCount(); ++i) {
+    const auto* label = dynamic_cast<const forms::TLabel*>(dialog->Components(i));
+    if (!label || !accelerated(label->Caption())) continue;
+    SCOPED_TRACE(label->Name() + " " + label->Caption());
+    ASSERT_NE(label->FocusControl, nullptr);
+    EXPECT_EQ(pageOf(label->FocusControl), pageOf(label));
+    EXPECT_TRUE(label->FocusControl->TabStop());
+    labelled.push_back(label->Caption() + " " + label->FocusControl->Name());
+  }
+  EXPECT_EQ(labelled, std::vector<std::string>{"&Device: lstDevice"});
 }
 
 TEST_F(DialogFrameTest, InfoShowsTheAboutBoxModally) {

@@ -1,7 +1,9 @@
-// A property of the settings dialog over many random records: Ok sends every byte it does not
-// interpret exactly as fetched, and every field it does as the record's conventions say, whatever
-// the record held and whichever single change the user made: on the page "Audio", or on the page
-// "Midi", where a filter edit changes exactly its bit.
+// A property of the settings dialog over many random records: what reaches the driver (every
+// setconfig byte for byte, every on-the-fly block, every message box) and what the shared record
+// holds follow from the record and the user's steps alone, as a model of the dialog kept beside
+// it says. A run takes one to four steps (edits of either page, Apply while the driver takes,
+// refuses or misses it, ">>" with edits and Ok or Cancel in the next card's dialog), then Ok,
+// which the driver may refuse, then Ok again or Cancel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -18,48 +19,23 @@
 #include <vector>
 
 #include "platform/win/kernel.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/registry.h"
 #include "platform/win/wow16.h"
 #include "settings/dialog_fixture.h"
+#include "settings/dialog_model.h"
 
 namespace settings {
 namespace {
 
-constexpr int kRecords = 10000;
+// Each record takes one to four steps, applies and perhaps a second card's dialog, so this many
+// records make some twenty thousand edits and several thousand applies.
+constexpr int kRecords = 8000;
 // The records are shared out over this many tests of their own, each with its own random
 // sequence, so that no one test runs long and the test runner can run them side by side.
-constexpr int kShards = 4;
+constexpr int kShards = 16;
 constexpr int kRecordsPerShard = kRecords / kShards;
 constexpr std::int32_t kOn = -1;
-
-// The fields of a card's slice that the page "Audio" interprets; every other byte of the record
-// outside the MIDI ports (the removal mark, the reserved ranges) must come back as it was.
-constexpr std::size_t kInterpreted[] = {layout::kMaster,
-                                        layout::kMsgRate,
-                                        layout::kSyncPlay,
-                                        layout::kSyncRec,
-                                        layout::kSyncGroup,
-                                        layout::kSyncChainA,
-                                        layout::kSyncChainB,
-                                        layout::kWriteIsPlayCursor,
-                                        layout::kLatency,
-                                        layout::kRestrictedRate,
-                                        layout::kRestrictedRes,
-                                        layout::kRestrictedDev,
-                                        layout::kRestrictedDevIndex,
-                                        layout::kKerning,
-                                        layout::kPreload};
-
-bool Interpreted(std::size_t offset) {
-  for (std::size_t field : kInterpreted) {
-    if (offset >= field && offset < field + 4) return true;
-  }
-  return false;
-}
-
-bool InMidiPorts(std::size_t offset) {
-  return offset >= layout::kMidiPorts &&
-         offset < layout::kMidiPorts + kMidiPortCount * layout::kMidiPortSize;
-}
 
 // Random bytes, with the interpreted fields often set to values at and around the edges of what
 // their controls show, so that every branch of loading is taken often.
@@ -68,31 +44,45 @@ class RecordMaker {
   explicit RecordMaker(std::mt19937& random) : random_(random) {}
 
   DriverConfigRecord Make() {
+    namespace at = model::at;
     DriverConfigRecord record;
     for (std::uint8_t& byte : record.Bytes())
       byte = static_cast<std::uint8_t>(random_() & 0xFF);
     for (int card = 0; card < kMaxCards; ++card) {
-      const CardConfig slice = record.Card(card);
-      Maybe(slice, layout::kMaster, {0, kOn, 1});
-      Maybe(slice, layout::kSyncChainA, {0, kOn, 1});
-      Maybe(slice, layout::kSyncChainB, {0, kOn, 2});
+      const std::span<std::uint8_t> slice =
+          std::span(record.Bytes())
+              .subspan(model::kSliceSize * static_cast<std::size_t>(card), model::kSliceSize);
+      Maybe(slice, at::kMaster, {0, kOn, 1});
+      Maybe(slice, at::kChainA, {0, kOn, 1});
+      Maybe(slice, at::kChainB, {0, kOn, 2});
       for (std::size_t flag :
-           {layout::kMsgRate, layout::kSyncPlay, layout::kSyncRec, layout::kSyncGroup,
-            layout::kWriteIsPlayCursor, layout::kRestrictedDev})
+           {at::kMsgRate, at::kSyncPlay, at::kSyncRec, at::kSyncGroup, at::kCursor, at::kDev})
         Maybe(slice, flag, {0, kOn, 1});
-      Maybe(slice, layout::kLatency,
-            {0, 0, 1, 60, 100, 101, -5, INT_MIN, INT_MAX, Between(1, 100)});
-      Maybe(slice, layout::kRestrictedRate, {0, 0, 22050, 44100, 48000, 44101});
-      Maybe(slice, layout::kRestrictedRes, {0, 1, 2, 3});
-      Maybe(slice, layout::kRestrictedDevIndex, {-1, 0, 1, 2, 3, 4, -2});
-      Maybe(slice, layout::kKerning, {0, 1, 2, 3, 4, -1});
-      Maybe(slice, layout::kPreload, {2, 3, 4, 5, 50, 51, 1, Between(2, 50)});
-      // The MIDI flags often off or on as the driver may write them; the filter bits stay
-      // random.
-      for (int port = 0; port < kMidiPortCount; ++port) {
-        const MidiPortConfig midi = slice.MidiPort(port);
-        MaybeIn(midi.Bytes(), layout::kOptStream, {0, kOn, 1});
-        MaybeIn(midi.Bytes(), layout::kFiltersOn, {0, kOn, 1, 0x100});
+      Maybe(slice, at::kLatency, {0, 0, 1, 60, 100, 101, -5, INT_MIN, INT_MAX, Between(1, 100)});
+      Maybe(slice, at::kRate, {0, 0, 22050, 44100, 48000, 44101});
+      Maybe(slice, at::kRes, {0, 1, 2, 3});
+      Maybe(slice, at::kDevIndex, {-1, 0, 1, 2, 3, 4, -2});
+      Maybe(slice, at::kKerning, {0, 1, 2, 3, 4, -1});
+      Maybe(slice, at::kPreload, {2, 3, 4, 5, 50, 51, 1, Between(2, 50)});
+      // Half the cards have quiet ports: showing one ticks no box, so the dialog starts
+      // unmodified and a single edit is all that can enable Apply. The others keep random
+      // filter bits, with their flags often off or on as the driver may write them.
+      const bool quiet = Between(0, 1) == 0;
+      for (int port = 0; port < 4; ++port) {
+        const std::span<std::uint8_t> midi = slice.subspan(
+            at::kPorts + at::kPortSize * static_cast<std::size_t>(port), at::kPortSize);
+        if (quiet) {
+          if (port < 2) model::Put32(&midi[at::kOptStream], 0);
+          Maybe(midi, at::kFiltersOn, {kOn, 1, 0x100});
+          if (!model::Get32(&midi[at::kFiltersOn])) model::Put32(&midi[at::kFiltersOn], kOn);
+          std::fill_n(midi.begin() + at::kCmdFilters, 14, 0);
+          // Only the bits without a box (4, 5, 8, 12, 15) stay random.
+          model::Put16(&midi[at::kSysData],
+                       static_cast<std::uint16_t>(model::Get16(&midi[at::kSysData]) & 0x9130));
+        } else {
+          Maybe(midi, at::kOptStream, {0, kOn, 1});
+          Maybe(midi, at::kFiltersOn, {0, kOn, 1, 0x100});
+        }
       }
     }
     return record;
@@ -101,126 +91,28 @@ class RecordMaker {
  private:
   int Between(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
   // Three times in four one of the values, else the random bytes stay.
-  void Maybe(const CardConfig& slice, std::size_t offset, std::vector<std::int32_t> values) {
-    MaybeIn(slice.Bytes(), offset, std::move(values));
-  }
-  void MaybeIn(std::span<std::uint8_t> bytes, std::size_t offset,
-               std::vector<std::int32_t> values) {
+  void Maybe(std::span<std::uint8_t> bytes, std::size_t offset,
+             const std::vector<std::int32_t>& values) {
     if (Between(0, 3) == 0) return;
-    const auto value = values[static_cast<std::size_t>(Between(0, int(values.size()) - 1))];
-    win::PutLE32(bytes, offset, static_cast<win::DWORD>(value));
+    model::Put32(&bytes[offset],
+                 values[static_cast<std::size_t>(Between(0, static_cast<int>(values.size()) - 1))]);
   }
 
   std::mt19937& random_;
 };
 
-// One change the user can make on the page "Audio", on an enabled control only.
-struct Change {
-  const char* name;
-  std::function<forms::TControl*(TdlgCfg*)> control;
-  std::function<void(TdlgCfg*, std::mt19937&)> make;
-};
+using model::Latency;
+using model::Mode;
 
 int Between(std::mt19937& random, int low, int high) {
   return std::uniform_int_distribution(low, high)(random);
 }
 
-const std::vector<Change>& Changes() {
-  static const std::vector<Change> changes = {
-      {"Master", [](TdlgCfg* d) { return d->btnMaster; },
-       [](TdlgCfg* d, std::mt19937&) { d->btnMaster->UserSelect(); }},
-      {"Slave", [](TdlgCfg* d) { return d->btnSlave; },
-       [](TdlgCfg* d, std::mt19937&) { d->btnSlave->UserSelect(); }},
-      {"Autonomous", [](TdlgCfg* d) { return d->btnAutonom; },
-       [](TdlgCfg* d, std::mt19937&) { d->btnAutonom->UserSelect(); }},
-      {"playback sync", [](TdlgCfg* d) { return d->chkSyncPlay; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkSyncPlay->Toggle(); }},
-      {"record sync", [](TdlgCfg* d) { return d->chkSyncRec; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkSyncRec->Toggle(); }},
-      {"group sync", [](TdlgCfg* d) { return d->chkSyncGroup; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkSyncGroup->Toggle(); }},
-      {"no rate messages", [](TdlgCfg* d) { return d->chkNoMsgRate; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkNoMsgRate->Toggle(); }},
-      {"automatic latency", [](TdlgCfg* d) { return d->btnAutoLatency; },
-       [](TdlgCfg* d, std::mt19937&) { d->btnAutoLatency->UserSelect(); }},
-      {"manual latency", [](TdlgCfg* d) { return d->btnManLatency; },
-       [](TdlgCfg* d, std::mt19937&) { d->btnManLatency->UserSelect(); }},
-      {"latency bar", [](TdlgCfg* d) { return d->barLatency; },
-       [](TdlgCfg* d, std::mt19937& r) { d->barLatency->UserSetPosition(Between(r, -5, 105)); }},
-      {"cursor handling", [](TdlgCfg* d) { return d->chkWriteIsPlayCursor; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkWriteIsPlayCursor->Toggle(); }},
-      {"restricted format", [](TdlgCfg* d) { return d->chkRestricted; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkRestricted->Toggle(); }},
-      {"resolution", [](TdlgCfg* d) { return d->boxRestrictedRes; },
-       [](TdlgCfg* d, std::mt19937& r) { d->boxRestrictedRes->UserSelect(Between(r, 0, 1)); }},
-      {"rate", [](TdlgCfg* d) { return d->boxRestrictedRate; },
-       [](TdlgCfg* d, std::mt19937& r) { d->boxRestrictedRate->UserSelect(Between(r, 0, 2)); }},
-      {"restricted devices", [](TdlgCfg* d) { return d->chkRestrictedDev; },
-       [](TdlgCfg* d, std::mt19937&) { d->chkRestrictedDev->Toggle(); }},
-      {"device", [](TdlgCfg* d) { return d->boxDevices; },
-       [](TdlgCfg* d, std::mt19937& r) { d->boxDevices->UserSelect(Between(r, 0, 4)); }},
-      {"granularity", [](TdlgCfg* d) { return d->tckKerning; },
-       [](TdlgCfg* d, std::mt19937& r) { d->tckKerning->UserSetPosition(Between(r, -1, 4)); }},
-      {"GigaSampler latency", [](TdlgCfg* d) { return d->tckPreload; },
-       [](TdlgCfg* d, std::mt19937& r) { d->tckPreload->UserSetPosition(Between(r, 0, 52)); }},
-  };
-  return changes;
-}
-
-// What the page "Midi" must have made of the four ports, kept beside the dialog from the rules of
-// the page: showing a port ticks its two boxes from its flags (a box that changes writes its flag
-// as -1 or 0; an In port's stream box is unticked, which writes 0 when it was ticked), and each
-// filter edit changes its own bit.
-class MidiModel {
- public:
-  explicit MidiModel(ConstCardConfig fetched) {
-    std::ranges::copy(fetched.Bytes().subspan(layout::kMidiPorts, bytes_.size()), bytes_.begin());
-  }
-
-  std::span<std::uint8_t> Ports() { return bytes_; }
-  MidiPortConfig Port(int port) {
-    return MidiPortConfig(std::span(bytes_)
-                              .subspan(layout::kMidiPortSize * static_cast<std::size_t>(port))
-                              .first<layout::kMidiPortSize>());
-  }
-
-  void Show(int port) {
-    port_ = port;
-    if (IsMidiOutPort(port)) {
-      Tick(optTicked_, Port(port).OptStream(), layout::kOptStream);
-    } else {
-      Tick(optTicked_, false, layout::kOptStream);
-    }
-    Tick(filtersTicked_, Port(port).FiltersOn(), layout::kFiltersOn);
-  }
-  int Shown() const { return port_; }
-  void ToggleOptStream() { Tick(optTicked_, !optTicked_, layout::kOptStream); }
-  void ToggleFilters() { Tick(filtersTicked_, !filtersTicked_, layout::kFiltersOn); }
-  void FlipCmdFilter(int word, int channel) {
-    Port(port_).SetCmdFilterOn(word, channel, !Port(port_).CmdFilterOn(word, channel));
-  }
-  void FlipSysDataFilter(int bit) {
-    Port(port_).SetSysDataFilterOn(bit, !Port(port_).SysDataFilterOn(bit));
-  }
-
- private:
-  void Tick(bool& ticked, bool on, std::size_t flag) {
-    if (on == ticked) return;
-    ticked = on;
-    win::PutLE32(Port(port_).Bytes(), flag, on ? kFlagOn : kFlagOff);
-  }
-
-  std::array<std::uint8_t, layout::kMidiPortSize * kMidiPortCount> bytes_{};
-  int port_ = 0;
-  bool optTicked_ = false;     // as designed
-  bool filtersTicked_ = true;  // as designed
-};
-
-forms::TCheckBox* NthBox(const forms::TWinControl* panel, int n) {
-  if (!panel) return nullptr;
-  for (int i = 0; i < panel->ControlCount(); ++i) {
-    auto* box = dynamic_cast<forms::TCheckBox*>(panel->Controls(i));
-    if (box && n-- == 0) return box;
+// The check box directly inside `parent` with the tag `tag`, as the form description places it.
+forms::TCheckBox* BoxWithTag(const forms::TWinControl* parent, int tag) {
+  for (int i = 0; parent && i < parent->ControlCount(); ++i) {
+    auto* box = dynamic_cast<forms::TCheckBox*>(parent->Controls(i));
+    if (box && box->Tag() == tag) return box;
   }
   return nullptr;
 }
@@ -233,142 +125,219 @@ forms::TWinControl* MatrixRow(const TdlgCfg* d, int position) {
   return nullptr;
 }
 
-// One edit on the page "Midi": sometimes another port first, then one of the three views with
-// random selections, then one box or button, only where it is enabled. Each says in `model` what
-// it changed.
-struct MidiEdit {
-  const char* name;
-  std::function<void(TdlgCfg*, std::mt19937&, MidiModel&)> make;
+// One dialog and the model kept beside it; `trace` names the steps taken so far.
+struct Session {
+  TdlgCfg* d;
+  model::Dialog& m;
+  std::mt19937& r;
+  std::string& trace;
+
+  // The user acts on an enabled control only; whether it is enabled is the model's to say,
+  // and the dialog must agree.
+  bool Enabled(const forms::TControl* control, bool expected) {
+    EXPECT_NE(control, nullptr) << trace;
+    if (!control) return false;
+    EXPECT_EQ(control->Enabled(), expected) << trace << ": " << control->Name() << " enabled";
+    return expected;
+  }
+  void ToggleIf(forms::TCheckBox* box, bool enabled, void (model::Dialog::*toggle)()) {
+    if (!Enabled(box, enabled)) return;
+    box->Toggle();
+    (m.*toggle)();
+  }
+  // The filter view `page` chosen by its tab alone, as the user does: the view must reload
+  // itself, with no help from its list.
+  void ViewPage(int page) {
+    d->pgFilterView->UserSelectPage(page);
+    m.SelectFilterPage(page);
+  }
 };
 
-void MaybeAnotherPort(TdlgCfg* d, std::mt19937& r, MidiModel& model) {
-  if (Between(r, 0, 1) == 0) return;
-  const int port = Between(r, 0, kMidiPortCount - 1);
-  d->lstDevice->UserSelect(port);
-  model.Show(port);
-}
+struct Step {
+  const char* name;
+  std::function<void(Session&)> make;
+};
 
-void ToggleIfEnabled(forms::TCheckBox* box, const std::function<void()>& modelled) {
-  ASSERT_NE(box, nullptr);
-  if (!box->Enabled()) return;
-  box->Toggle();
-  modelled();
-}
-
-const std::vector<MidiEdit>& MidiEdits() {
-  static const std::vector<MidiEdit> edits = {
-      {"command view box",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         d->pgFilterView->UserSelectPage(0);
-         const int position = Between(r, 0, kCmdFilterWords - 1);
-         const int channel = Between(r, 0, kMidiChannels - 1);
-         d->lstCommand->UserSelect(position);
-         ToggleIfEnabled(NthBox(d->pnCmdView, channel), [&] {
-           m.FlipCmdFilter(kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], channel);
-         });
+// The user's edits of the page "Audio".
+const std::vector<Step>& AudioSteps() {
+  static const std::vector<Step> steps = {
+      {"Master",
+       [](Session& run) {
+         run.d->btnMaster->UserSelect();
+         run.m.SelectMode(Mode::Master);
        }},
-      {"channel view box",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         d->pgFilterView->UserSelectPage(1);
-         const int position = Between(r, 0, kCmdFilterWords - 1);
-         const int channel = Between(r, 0, kMidiChannels - 1);
-         d->lstChannel->UserSelect(channel);
-         ToggleIfEnabled(NthBox(d->pnChnView, position), [&] {
-           m.FlipCmdFilter(kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], channel);
-         });
+      {"Slave",
+       [](Session& run) {
+         run.d->btnSlave->UserSelect();
+         run.m.SelectMode(Mode::Slave);
        }},
-      {"matrix box",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         d->pgFilterView->UserSelectPage(2);
-         const int position = Between(r, 0, kCmdFilterWords - 1);
-         const int channel = Between(r, 0, kMidiChannels - 1);
-         ToggleIfEnabled(NthBox(MatrixRow(d, position), channel), [&] {
-           m.FlipCmdFilter(kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], channel);
-         });
+      {"Autonomous",
+       [](Session& run) {
+         run.d->btnAutonom->UserSelect();
+         run.m.SelectMode(Mode::Autonomous);
        }},
-      {"On or Off",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         d->pgFilterView->UserSelectPage(0);
-         const int position = Between(r, 0, kCmdFilterWords - 1);
-         d->lstCommand->UserSelect(position);
-         const bool on = Between(r, 0, 1) == 1;
-         auto* button =
-             dynamic_cast<forms::TButton*>(d->FindComponent(on ? "btnSetAll" : "btnClearAll"));
-         ASSERT_NE(button, nullptr);
-         if (!button->Enabled()) return;
-         button->Click();
-         m.Port(m.Shown()).SetCmdFilters(
-             kCmdFilterWordOfPosition[static_cast<std::size_t>(position)], on ? 0xFFFF : 0);
+      {"playback sync",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkSyncPlay, run.m.SyncPlay().enabled, &model::Dialog::ToggleSyncPlay);
        }},
-      {"system box",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         const int n = Between(r, 0, static_cast<int>(kSysDataFilterBoxes.size()) - 1);
-         forms::TCheckBox* box = NthBox(d->pnSysData, n);
-         ToggleIfEnabled(box, [&] { m.FlipSysDataFilter(box->Tag()); });
+      {"record sync",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkSyncRec, run.m.SyncRec().enabled, &model::Dialog::ToggleSyncRec);
        }},
-      {"filters active",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         ToggleIfEnabled(d->chkFiltersON, [&] { m.ToggleFilters(); });
+      {"group sync",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkSyncGroup, run.m.SyncGroup().enabled,
+                      &model::Dialog::ToggleSyncGroup);
        }},
-      {"stream optimizing",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         ToggleIfEnabled(d->chkOptStream, [&] { m.ToggleOptStream(); });
+      {"no rate messages",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkNoMsgRate, true, &model::Dialog::ToggleNoMsgRate);
        }},
-      {"port and view only",
-       [](TdlgCfg* d, std::mt19937& r, MidiModel& m) {
-         MaybeAnotherPort(d, r, m);
-         d->pgFilterView->UserSelectPage(Between(r, 0, 2));
+      {"automatic latency",
+       [](Session& run) {
+         run.d->btnAutoLatency->UserSelect();
+         run.m.SelectLatency(Latency::Automatic);
+       }},
+      {"manual latency",
+       [](Session& run) {
+         run.d->btnManLatency->UserSelect();
+         run.m.SelectLatency(Latency::Manual);
+       }},
+      {"latency bar",
+       [](Session& run) {
+         if (!run.Enabled(run.d->barLatency, run.m.BarEnabled())) return;
+         const int position = Between(run.r, -5, 105);
+         run.d->barLatency->UserSetPosition(position);
+         run.m.MoveBar(position);
+       }},
+      {"cursor handling",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkWriteIsPlayCursor, true, &model::Dialog::ToggleCursor);
+       }},
+      {"restricted format",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkRestricted, true, &model::Dialog::ToggleRestricted);
+       }},
+      {"resolution",
+       [](Session& run) {
+         if (!run.Enabled(run.d->boxRestrictedRes, run.m.FormatListsEnabled())) return;
+         const int item = Between(run.r, 0, 1);
+         run.d->boxRestrictedRes->UserSelect(item);
+         run.m.SelectRes(item);
+       }},
+      {"rate",
+       [](Session& run) {
+         if (!run.Enabled(run.d->boxRestrictedRate, run.m.FormatListsEnabled())) return;
+         const int item = Between(run.r, 0, 2);
+         run.d->boxRestrictedRate->UserSelect(item);
+         run.m.SelectRate(item);
+       }},
+      {"restricted devices",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkRestrictedDev, true, &model::Dialog::ToggleRestrictedDev);
+       }},
+      {"device",
+       [](Session& run) {
+         if (!run.Enabled(run.d->boxDevices, run.m.DeviceListEnabled())) return;
+         const int item = Between(run.r, 0, 4);
+         run.d->boxDevices->UserSelect(item);
+         run.m.SelectDevice(item);
+       }},
+      {"granularity",
+       [](Session& run) {
+         const int position = Between(run.r, -1, 4);
+         run.d->tckKerning->UserSetPosition(position);
+         run.m.MoveKerning(position);
+       }},
+      {"GigaSampler latency",
+       [](Session& run) {
+         const int position = Between(run.r, 0, 52);
+         run.d->tckPreload->UserSetPosition(position);
+         run.m.MovePreload(position);
        }},
   };
-  return edits;
+  return steps;
 }
 
-// What each interpreted field must hold after Ok, from what the page shows and what was fetched.
-std::array<std::int32_t, std::size(kInterpreted)> ExpectedFields(const TdlgCfg* d,
-                                                                 ConstCardConfig fetched,
-                                                                 bool restrictionChanged) {
-  const auto flag = [](bool on) { return on ? kOn : 0; };
-  const bool master = d->btnMaster->Checked();
-  const bool chained = !d->btnAutonom->Checked();
-  // Ticked means no messages; unticked keeps a non-zero value of the driver's, which is on.
-  const std::int32_t msgRate = d->chkNoMsgRate->Checked() ? 0
-                               : fetched.MsgRate()
-                                   ? win::GetLE32Signed(fetched.Bytes(), layout::kMsgRate)
-                                   : kOn;
-  const std::int32_t latency = d->btnAutoLatency->Checked() ? 0 : d->barLatency->Position();
-  constexpr std::int32_t kRates[] = {22050, 44100, 48000};
-  const int rateItem = d->boxRestrictedRate->ItemIndex();
-  const int resItem = d->boxRestrictedRes->ItemIndex();
-  const bool restricted = d->chkRestricted->Checked();
-  const std::int32_t rate = !restricted     ? 0
-                            : rateItem >= 0 ? kRates[rateItem]
-                                            : fetched.RestrictedRate();
-  const std::int32_t res = restricted ? (resItem >= 0 ? resItem + 1 : fetched.RestrictedRes())
-                           : restrictionChanged ? 0
-                                                : fetched.RestrictedRes();
-  const int device = d->boxDevices->ItemIndex();
-  return {flag(master),
-          msgRate,
-          flag(d->chkSyncPlay->Checked()),
-          flag(d->chkSyncRec->Checked()),
-          flag(d->chkSyncGroup->Checked()),
-          flag(chained),
-          flag(chained),
-          flag(d->chkWriteIsPlayCursor->Checked()),
-          latency,
-          rate,
-          res,
-          flag(d->chkRestrictedDev->Checked()),
-          device >= 0 ? device - 1 : fetched.RestrictedDevIndex(),
-          d->tckKerning->Position(),
-          d->tckPreload->Position()};
+// The user's edits of the page "Midi"; a box of a view is reached by choosing its tab first.
+const std::vector<Step>& MidiSteps() {
+  static const std::vector<Step> steps = {
+      {"port",
+       [](Session& run) {
+         const int port = Between(run.r, 0, 3);
+         run.d->lstDevice->UserSelect(port);
+         run.m.SelectPort(port);
+       }},
+      {"view tab", [](Session& run) { run.ViewPage(Between(run.r, 0, 2)); }},
+      {"command",
+       [](Session& run) {
+         const int position = Between(run.r, 0, 6);
+         run.d->lstCommand->UserSelect(position);
+         run.m.SelectCommand(position);
+       }},
+      {"channel",
+       [](Session& run) {
+         const int channel = Between(run.r, 0, 15);
+         run.d->lstChannel->UserSelect(channel);
+         run.m.SelectChannel(channel);
+       }},
+      {"command view box",
+       [](Session& run) {
+         run.ViewPage(0);
+         const int channel = Between(run.r, 0, 15);
+         forms::TCheckBox* box = BoxWithTag(run.d->pnCmdView, channel);
+         if (!run.Enabled(box, run.m.FilterControlsEnabled())) return;
+         box->Toggle();
+         run.m.ToggleCommandViewBox(channel);
+       }},
+      {"channel view box",
+       [](Session& run) {
+         run.ViewPage(1);
+         const int position = Between(run.r, 0, 6);
+         forms::TCheckBox* box = BoxWithTag(run.d->pnChnView, position);
+         if (!run.Enabled(box, run.m.FilterControlsEnabled())) return;
+         box->Toggle();
+         run.m.ToggleChannelViewBox(position);
+       }},
+      {"matrix box",
+       [](Session& run) {
+         run.ViewPage(2);
+         const int position = Between(run.r, 0, 6);
+         const int channel = Between(run.r, 0, 15);
+         forms::TCheckBox* box = BoxWithTag(MatrixRow(run.d, position), channel);
+         if (!run.Enabled(box, run.m.FilterControlsEnabled())) return;
+         box->Toggle();
+         run.m.ToggleMatrixBox(position, channel);
+       }},
+      {"On or Off",
+       [](Session& run) {
+         run.ViewPage(0);
+         const bool on = Between(run.r, 0, 1) == 1;
+         auto* button =
+             dynamic_cast<forms::TButton*>(run.d->FindComponent(on ? "btnSetAll" : "btnClearAll"));
+         if (!run.Enabled(button, run.m.FilterControlsEnabled())) return;
+         button->Click();
+         run.m.AllChannels(on);
+       }},
+      {"system box",
+       [](Session& run) {
+         const int bit = model::kSysBits[Between(run.r, 0, std::size(model::kSysBits) - 1)];
+         forms::TCheckBox* box = BoxWithTag(run.d->pnSysData, bit);
+         if (!run.Enabled(box, run.m.FilterControlsEnabled())) return;
+         box->Toggle();
+         run.m.ToggleSysBox(bit);
+       }},
+      {"filters active",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkFiltersON, true, &model::Dialog::ToggleFilters);
+       }},
+      {"stream optimizing",
+       [](Session& run) {
+         run.ToggleIf(run.d->chkOptStream, run.m.OptStream().enabled,
+                      &model::Dialog::ToggleOptStream);
+       }},
+  };
+  return steps;
 }
 
 // The runner answers on a thread of its own within microseconds, and the command channel looks
@@ -394,97 +363,246 @@ class DialogPropertyTest : public testing::DialogTest, public ::testing::WithPar
     testing::DialogTest::TearDown();
     win::SetKernelService(nullptr);
   }
-};
 
-TEST_P(DialogPropertyTest, OkSendsUninterpretedBytesUnchangedAndEditedFieldsEncoded) {
-  const int shard = GetParam();
-  InstallCards(4);
-  // The bytes that setconfig hands the driver, read from its block as the runner starts.
-  std::optional<std::vector<std::uint8_t>> sent;
-  shell().SetLaunchFault([&](const win::ShellLaunch& launch) -> win::HINSTANCE {
-    if (launch.parameters.find(" setconfig ") != std::string::npos) {
+  // Every setconfig and setconfig_onthefly the driver receives, read from its block as the
+  // runner starts; a setconfig the world says fails never starts.
+  void WatchTheDriver() {
+    shell().SetLaunchFault([this](const win::ShellLaunch& launch) -> win::HINSTANCE {
+      const bool onTheFly = launch.parameters.find(" setconfig_onthefly ") != std::string::npos;
+      const bool setconfig = launch.parameters.find(" setconfig ") != std::string::npos;
+      if (!onTheFly && !setconfig) return 33;
+      if (setconfig && world_.failSetconfig) return 2;
       const auto at = launch.parameters.find('$');
       const auto block =
           static_cast<win::DWORD>(std::stoul(launch.parameters.substr(at + 1, 8), nullptr, 16));
-      sent.emplace(DriverConfigRecord::kSize);
-      EXPECT_TRUE(win::WOWReadVDM(block, *sent));
-    }
-    return 33;
-  });
+      if (setconfig) {
+        std::vector<std::uint8_t> bytes(model::kRecordSize);
+        EXPECT_TRUE(win::WOWReadVDM(block, bytes));
+        model::Record& record = sent_.emplace_back();
+        std::ranges::copy(bytes, record.begin());
+      } else {
+        std::vector<std::uint8_t> bytes(144);
+        EXPECT_TRUE(win::WOWReadVDM(block, bytes));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+          if (i < 40 || i >= 48) {
+            EXPECT_EQ(bytes[i], 0) << "on-the-fly byte " << i;
+          }
+        }
+        onTheFly_.emplace_back(model::Get32(&bytes[40]), model::Get32(&bytes[44]));
+      }
+      return 33;
+    });
+  }
+  // The driver takes the next applies, refuses them, or setconfig does not reach it.
+  void SetDriverAnswer(std::mt19937& random) {
+    const int answer = Between(random, 0, 5);
+    world_.refuse = answer == 4;
+    world_.failSetconfig = answer == 5;
+    driver().SetRefuseReconfiguration(world_.refuse);
+  }
+  void DriverTakesAll() {
+    world_.refuse = world_.failSetconfig = false;
+    driver().SetRefuseReconfiguration(false);
+  }
+  // Valid stored selections of the card's dialog, as a former opening left them.
+  static model::Selections StoreSelections(int card, std::mt19937& random) {
+    const model::Selections s{Between(random, 0, 1), Between(random, 0, 2), Between(random, 0, 3),
+                              Between(random, 0, 6), Between(random, 0, 15)};
+    win::TRegIniFile stored("software\\quenlo\\Orvano");
+    const std::string section = "Orvano Settings Card #" + std::to_string(card + 1);
+    stored.WriteInteger(section, "pgMain", s.mainPage);
+    stored.WriteInteger(section, "pgFilterView", s.filterPage);
+    stored.WriteInteger(section, "lstDevice", s.port);
+    stored.WriteInteger(section, "lstCommand", s.command);
+    stored.WriteInteger(section, "lstChannel", s.channel);
+    return s;
+  }
 
+  // One to four steps on the dialog: edits of either page, Apply with whatever the driver
+  // answers, and (`chain`) ">>" with edits in the next card's dialog.
+  void Steps(Session& run, int cards, bool chain) {
+    const int count = Between(run.r, 1, 4);
+    for (int n = 0; n < count && !::testing::Test::HasFatalFailure(); ++n) {
+      const int kind = Between(run.r, 0, 9);
+      if (kind < 4) {
+        const Step& step = AudioSteps()[static_cast<std::size_t>(
+            Between(run.r, 0, static_cast<int>(AudioSteps().size()) - 1))];
+        run.trace += std::string(", ") + step.name;
+        step.make(run);
+      } else if (kind < 8) {
+        run.d->pgMain->UserSelectPage(1);
+        const Step& step = MidiSteps()[static_cast<std::size_t>(
+            Between(run.r, 0, static_cast<int>(MidiSteps().size()) - 1))];
+        run.trace += std::string(", ") + step.name;
+        step.make(run);
+      } else if (kind == 8 || !chain) {
+        SetDriverAnswer(run.r);
+        run.trace += world_.refuse          ? ", Apply refused"
+                     : world_.failSetconfig ? ", Apply failing"
+                                            : ", Apply";
+        run.d->btnApply->Click();
+        run.m.ApplyButton();
+        DriverTakesAll();
+      } else {
+        Next(run, cards);
+      }
+      EXPECT_EQ(Mismatch(Bytes(run.d->CardCfg()), run.m.Work()), "")
+          << run.trace << ": the working copy";
+    }
+  }
+  // ">>": the next card's dialog, with steps of its own, then Ok (perhaps refused, then
+  // Cancel) or Cancel.
+  void Next(Session& run, int cards) {
+    const int card = run.m.Card();
+    const bool offered = card + 1 < std::min(cards, kMaxCards);
+    EXPECT_EQ(run.d->btnNext->Enabled(), offered) << run.trace;
+    if (!offered) return;
+    run.trace += ", >> (";
+    const model::Selections stored = StoreSelections(card + 1, run.r);
+    std::optional<model::Dialog> next;
+    // The next dialog is modal: Ok only ends its loop, and the close (with its apply) comes
+    // once the idle work is over. A dialog still there at the next idle was refused.
+    enum class Phase { Editing, Closing, Closed } phase = Phase::Editing;
+    bool closes = true;
+    backend().OnIdle = [&] {
+      TdlgCfg* shown = run.d->NextDialog();
+      if (!shown || phase == Phase::Closed) return;
+      if (phase == Phase::Editing) {
+        next.emplace(world_, card + 1, stored);
+        Session inner{shown, *next, run.r, run.trace};
+        Steps(inner, cards, false);
+        if (Between(run.r, 0, 3) == 0) {
+          run.trace += ", Cancel";
+          shown->btnCancel->Click();
+          phase = Phase::Closed;
+        } else {
+          SetDriverAnswer(run.r);
+          run.trace += world_.refuse          ? ", Ok refused"
+                       : world_.failSetconfig ? ", Ok failing"
+                                              : ", Ok";
+          shown->btnOk->Click();
+          closes = next->OkButton();
+          phase = Phase::Closing;
+        }
+        return;
+      }
+      DriverTakesAll();
+      EXPECT_FALSE(closes) << run.trace << ": the next dialog stayed open after Ok";
+      run.trace += ", Cancel";
+      shown->btnCancel->Click();
+      phase = Phase::Closed;
+    };
+    run.d->btnNext->Click();
+    backend().OnIdle = nullptr;
+    DriverTakesAll();
+    EXPECT_TRUE(next.has_value()) << run.trace << ": >> opened no dialog";
+    if (phase == Phase::Closing) {
+      EXPECT_TRUE(closes) << run.trace << ": the next dialog closed though the driver refused";
+    }
+    run.trace += ")";
+  }
+
+  static model::Record Bytes(const DriverConfigRecord& record) {
+    model::Record bytes{};
+    std::ranges::copy(record.Bytes(), bytes.begin());
+    return bytes;
+  }
+  static std::array<std::uint8_t, model::kSliceSize> Bytes(ConstCardConfig card) {
+    std::array<std::uint8_t, model::kSliceSize> bytes{};
+    std::ranges::copy(card.Bytes(), bytes.begin());
+    return bytes;
+  }
+  // The first byte where `got` differs from `want`, placed in its card (a slice is card 0).
+  template <std::size_t N>
+  static std::string Mismatch(const std::array<std::uint8_t, N>& got,
+                              const std::array<std::uint8_t, N>& want) {
+    const auto [at, ignored] = std::ranges::mismatch(got, want);
+    if (at == got.end()) return "";
+    const auto i = static_cast<std::size_t>(at - got.begin());
+    return "byte " + std::to_string(i) + " (offset " + std::to_string(i % model::kSliceSize) +
+           " of card " + std::to_string(i / model::kSliceSize) + ") is " + std::to_string(*at) +
+           ", not " + std::to_string(want[i]);
+  }
+
+  model::World world_;
+  std::vector<model::Record> sent_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> onTheFly_;
+};
+
+TEST_P(DialogPropertyTest, WhatReachesTheDriverFollowsFromTheRecordAndTheEditsAlone) {
+  const int shard = GetParam();
+  InstallCards(4);
+  WatchTheDriver();
   // Fixed per shard: a failure names its shard and record and can be replayed.
   std::mt19937 random(880 + static_cast<unsigned>(shard));
   RecordMaker maker(random);
   int applied = 0;
-  for (int n = 0; n < kRecordsPerShard; ++n) {
+  int unmodifiedEdits = 0;
+  for (int n = 0; n < kRecordsPerShard && !HasFatalFailure(); ++n) {
     const DriverConfigRecord fetched = maker.Make();
     const int card = Between(random, 0, kMaxCards - 1);
     const int cards = Between(random, card + 1, kMaxCards);
-    // An edit of the page "Audio", one of the page "Midi", or none.
-    const int audioChanges = static_cast<int>(Changes().size());
-    const int which =
-        Between(random, 0, audioChanges + static_cast<int>(MidiEdits().size()));  // last: none
-    const Change* change = which < audioChanges ? &Changes()[which] : nullptr;
-    const MidiEdit* midiEdit =
-        which >= audioChanges && which - audioChanges < static_cast<int>(MidiEdits().size())
-            ? &MidiEdits()[which - audioChanges]
-            : nullptr;
+    world_ = model::World{};
+    world_.shared = Bytes(fetched);
+    sent_.clear();
+    onTheFly_.clear();
+    boxes().boxes.clear();
     config = fetched;
-    sent.reset();
+    std::string trace = "shard " + std::to_string(shard) + ", record " + std::to_string(n) +
+                        ", card " + std::to_string(card) + " of " + std::to_string(cards);
 
+    const model::Selections stored = StoreSelections(card, random);
     auto* d = new TdlgCfg(owner, &config, static_cast<std::uint8_t>(card),
                           static_cast<std::uint8_t>(cards));
     d->AfterConstruction();
     d->Show();
-    MidiModel midi(fetched.Card(card));
-    midi.Show(d->lstDevice->ItemIndex());
-    bool changed = false;
-    if (change && change->control(d)->Enabled()) {
-      change->make(d, random);
-      changed = true;
-    }
-    if (midiEdit) {
-      d->pgMain->UserSelectPage(1);
-      midiEdit->make(d, random, midi);
-      ASSERT_FALSE(HasFatalFailure());
-    }
-    const bool modified = d->Modified();
-    const auto expected = ExpectedFields(
-        d, fetched.Card(card), changed && change->name == std::string("restricted format"));
+    model::Dialog m(world_, card, stored);
+    trace += m.Modified() ? ", shown modified" : ", shown unmodified";
+    Session run{d, m, random, trace};
+    EXPECT_EQ(Mismatch(Bytes(d->CardCfg()), m.Work()), "")
+        << trace << ": the working copy as shown";
+    const bool quiet = !m.Modified();
+    Steps(run, cards, true);
+    if (quiet && m.Modified()) ++unmodifiedEdits;
+
+    // Ok; when the driver does not take it the dialog stays, and then Ok again or Cancel.
+    SetDriverAnswer(random);
+    trace += world_.refuse ? ", Ok refused" : world_.failSetconfig ? ", Ok failing" : ", Ok";
     d->btnOk->Click();
-    const std::string trace = "shard " + std::to_string(shard) + ", record " + std::to_string(n) +
-                              ", card " + std::to_string(card) + ", change: " +
-                              (changed    ? change->name
-                               : midiEdit ? midiEdit->name
-                                          : "none") +
-                              ", port shown " + std::to_string(midi.Shown());
-    ASSERT_FALSE(d->Visible()) << trace;
+    bool closed = m.OkButton();
+    DriverTakesAll();
+    EXPECT_EQ(d->Visible(), !closed) << trace;
+    if (!closed) {
+      if (Between(random, 0, 1) == 0) {
+        trace += ", Ok";
+        d->btnOk->Click();
+        closed = m.OkButton();
+      } else {
+        trace += ", Cancel";
+        d->btnCancel->Click();
+      }
+    }
+    EXPECT_FALSE(d->Visible()) << trace;
     forms::TComponent::Free(d);
     forms::Application->ProcessMessages();  // the close notices
+    owner->closedNotices.clear();
 
-    ASSERT_EQ(sent.has_value(), modified) << trace << ": setconfig only after a change";
-    if (!sent) continue;
-    ++applied;
-    // What must arrive: the record as fetched, with this card's interpreted fields as shown and
-    // its MIDI ports as the page's rules made them.
-    DriverConfigRecord want = fetched;
-    for (std::size_t f = 0; f < std::size(kInterpreted); ++f) {
-      win::PutLE32(want.Card(card).Bytes(), kInterpreted[f], static_cast<win::DWORD>(expected[f]));
-    }
-    std::ranges::copy(midi.Ports(), want.Card(card).Bytes().begin() + layout::kMidiPorts);
-    const auto [at, ignored] = std::ranges::mismatch(*sent, want.Bytes());
-    if (at != sent->end()) {
-      const auto i = static_cast<std::size_t>(at - sent->begin());
-      const std::size_t offset = i % layout::kCardConfigSize;
-      FAIL() << trace << ": byte " << i << " (offset " << offset << " of card "
-             << i / layout::kCardConfigSize << (Interpreted(offset) ? ", a field shown" : "")
-             << (InMidiPorts(offset) ? ", a MIDI port" : "") << ") is " << int(*at) << ", not "
-             << int(want.Bytes()[i]);
-    }
+    // Every setconfig as the model sent it, byte for byte.
+    ASSERT_EQ(sent_.size(), world_.sent.size()) << trace << ": setconfig commands";
+    for (std::size_t i = 0; i < sent_.size(); ++i)
+      ASSERT_EQ(Mismatch(sent_[i], world_.sent[i]), "") << trace << ": setconfig " << i + 1;
+    ASSERT_EQ(onTheFly_, world_.onTheFly) << trace << ": setconfig_onthefly";
+    std::vector<model::Shown> shown;
+    for (const win::MessageBoxRecorder::Box& box : boxes().boxes)
+      shown.push_back(box.caption == "Error" ? model::Shown::Error : model::Shown::Notice);
+    ASSERT_EQ(shown, world_.shown) << trace << ": message boxes (0 notice, 1 error)";
+    ASSERT_EQ(Mismatch(Bytes(config), world_.shared), "") << trace << ": the shared record";
+    if (!world_.sent.empty()) ++applied;
   }
-  // Enough of the records went through an apply for the check to mean something.
+  // Enough of the records went through an apply, and enough edits were the only change of a
+  // dialog shown unmodified, for the check to mean something.
   EXPECT_GT(applied, kRecordsPerShard / 2);
-  owner->closedNotices.clear();
+  EXPECT_GT(unmodifiedEdits, kRecordsPerShard / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DialogPropertyTest, ::testing::Range(0, kShards));

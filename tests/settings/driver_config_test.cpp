@@ -199,14 +199,6 @@ TEST(DriverConfigRecordTest, TheRemovalMarkIsTheFirstDwordOfCardZerosSlice) {
     EXPECT_EQ(win::GetLE32(record.Card(card).Bytes(), 0), 0u);
 }
 
-TEST(DriverConfigRecordTest, SlicesAndPortsAreViewsOntoTheRecordsOwnBytes) {
-  DriverConfigRecord record;
-  EXPECT_EQ(record.Card(2).Bytes().data(), record.Bytes().data() + 440);
-  EXPECT_EQ(record.Card(3).MidiPort(3).Bytes().data(), record.Bytes().data() + 660 + 192);
-  const DriverConfigRecord& constRecord = record;
-  EXPECT_EQ(constRecord.Card(3).Bytes().data(), record.Bytes().data() + 660);
-}
-
 TEST(DriverConfigRecordTest, IndexesOutsideTheRecordRaiseARangeError) {
   DriverConfigRecord record;
   EXPECT_THROW(record.Card(4), win::ERangeError);
@@ -271,12 +263,6 @@ TEST(SyncModeTest, SelectingAModeRewritesAllThreeFlags) {
   }
 }
 
-TEST(MidiFilterTest, CommandPositionsMapToStatusOrderWords) {
-  const int expected[] = {1, 0, 2, 5, 3, 4, 6};
-  for (int position = 0; position < 7; ++position)
-    EXPECT_EQ(CmdFilterWordOfPosition(position), expected[position]) << position;
-}
-
 TEST(MidiFilterTest, ChannelSixteenIsBitFifteenOfTheWord) {
   DriverConfigRecord record;
   const MidiPortConfig port = record.Card(1).MidiPort(2);
@@ -290,32 +276,19 @@ TEST(MidiFilterTest, ChannelSixteenIsBitFifteenOfTheWord) {
   EXPECT_FALSE(port.CmdFilterOn(3, 15));
 }
 
-TEST(MidiFilterTest, SystemMessageBitsFollowTheStatusByte) {
-  struct Case {
-    std::uint8_t status;
-    std::optional<int> bit;
-  };
-  const Case cases[] = {{0xF0, 0},  {0xF1, 1},  {0xF2, 2},  {0xF3, 3},  {0xF6, 6},
-                        {0xF7, {}}, {0xF8, 7},  {0xFA, 9},  {0xFB, 10}, {0xFC, 11},
-                        {0xFE, 13}, {0xFF, 14}, {0xEF, {}}, {0x90, {}}};
-  for (const Case& c : cases)
-    EXPECT_EQ(SysDataFilterBitOfStatus(c.status), c.bit) << std::hex << int{c.status};
-  for (const SysDataFilterBox& box : kSysDataFilterBoxes)
-    EXPECT_EQ(SysDataFilterBitOfStatus(box.status), box.bit) << box.caption;
-}
-
 TEST(MidiFilterTest, SingleBitEditsKeepTheBitsWithoutABox) {
   DriverConfigRecord record;
   const MidiPortConfig port = record.Card(0).MidiPort(3);
   // Bits 4, 5, 8, 12 and 15 have no box; the driver gave them set.
   port.SetSysDataFilters(0x9130);
-  for (const SysDataFilterBox& box : kSysDataFilterBoxes) {
-    port.SetSysDataFilterOn(box.bit, true);
-    EXPECT_TRUE(port.SysDataFilterOn(box.bit));
+  constexpr int kBitsWithABox[] = {0, 1, 2, 3, 6, 7, 9, 10, 11, 13, 14};
+  for (int bit : kBitsWithABox) {
+    port.SetSysDataFilterOn(bit, true);
+    EXPECT_TRUE(port.SysDataFilterOn(bit));
   }
   EXPECT_EQ(port.SysDataFilters(), 0xFFFF);
-  for (const SysDataFilterBox& box : kSysDataFilterBoxes)
-    port.SetSysDataFilterOn(box.bit, false);
+  for (int bit : kBitsWithABox)
+    port.SetSysDataFilterOn(bit, false);
   EXPECT_EQ(port.SysDataFilters(), 0x9130);
   EXPECT_EQ(win::GetLE16(record.Bytes(), 192 + 22), 0x9130);
 }

@@ -37,6 +37,28 @@ constexpr std::array<Command, kCmdFilterWords> kCommands = {{
     {6, "Pitch Wheel Control", "Pitch &Wheel Control", " Pitch Weel Control"},
 }};
 
+// The system messages that have a box: the MIDI status byte and the box's caption. The bit a box
+// writes follows from the status byte: F0 to F6 give bits 0 to 6, F8 to FF bits 7 to 14 (End of
+// Exclusive, F7, has none).
+struct SystemMessage {
+  std::uint8_t status;
+  const char* caption;
+  int Bit() const { return status <= 0xF6 ? status - 0xF0 : status - 0xF1; }
+};
+constexpr std::array<SystemMessage, 11> kSystemMessages = {{
+    {0xF0, "System E&xclusive"},
+    {0xF1, "Midi &Time Code"},
+    {0xF2, "Son&g Position Pointer"},
+    {0xF3, "Song Sele&ct"},
+    {0xF6, "Tune Re&quest"},
+    {0xF8, "Time Cloc&k"},
+    {0xFA, "&Start"},
+    {0xFB, "Cont&inue"},
+    {0xFC, "Sto&p"},
+    {0xFE, "&Active Sensing"},
+    {0xFF, "S&ystem Reset"},
+}};
+
 enum class View { Command, Channel, Matrix };
 constexpr View kViews[] = {View::Command, View::Channel, View::Matrix};
 const char* NameOf(View view) {
@@ -187,8 +209,9 @@ TEST_F(MidiPageTest, EveryCaptionInEnglishWithItsGermanKept) {
     }
   }
   // The lists: ports, commands in the dialog's order, channels as set at construction.
-  const std::vector<std::string> ports(kMidiPortNames.begin(), kMidiPortNames.end());
-  EXPECT_EQ(dialog->lstDevice->Items.Items(), ports);
+  EXPECT_EQ(dialog->lstDevice->Items.Items(),
+            (std::vector<std::string>{"Orvix-M Midi Out 1", "Orvix-M Midi Out 2",
+                                      "Orvix-M Midi In 1", "Orvix-M Midi In 2"}));
   ASSERT_EQ(dialog->lstCommand->Items.Count(), kCmdFilterWords);
   for (int p = 0; p < kCmdFilterWords; ++p) {
     EXPECT_EQ(dialog->lstCommand->Items[p], kCommands[p].listItem);
@@ -216,10 +239,11 @@ TEST_F(MidiPageTest, EveryCaptionInEnglishWithItsGermanKept) {
       EXPECT_GE(number->Left() + number->Width(), box->Left() + box->Width());
     }
   }
-  // The system boxes, one per bit that has one.
-  EXPECT_EQ(BoxCount(dialog->pnSysData), static_cast<int>(kSysDataFilterBoxes.size()));
-  for (const SysDataFilterBox& b : kSysDataFilterBoxes)
-    EXPECT_EQ(SysBox(b.bit)->Caption(), b.caption);
+  // The system boxes, one per message that has a bit, each tagged with the bit its status byte
+  // gives.
+  EXPECT_EQ(BoxCount(dialog->pnSysData), static_cast<int>(kSystemMessages.size()));
+  for (const SystemMessage& m : kSystemMessages)
+    EXPECT_EQ(SysBox(m.Bit())->Caption(), m.caption) << std::hex << int{m.status};
   EXPECT_EQ(dialog->pgFilterView->Style(), forms::TTabStyle::tsFlatButtons);
 }
 
@@ -324,13 +348,13 @@ TEST_F(MidiPageTest, EachSystemBoxIsItsOwnBitAndTheBitsWithoutABoxStay) {
   });
   dialog->lstDevice->UserSelect(kPort);
   ApplyNow();
-  for (const SysDataFilterBox& b : kSysDataFilterBoxes) {
-    SCOPED_TRACE(b.caption);
-    const bool stored = ((kStored >> b.bit) & 1) != 0;
-    forms::TCheckBox* box = SysBox(b.bit);
+  for (const SystemMessage& m : kSystemMessages) {
+    SCOPED_TRACE(m.caption);
+    const bool stored = ((kStored >> m.Bit()) & 1) != 0;
+    forms::TCheckBox* box = SysBox(m.Bit());
     EXPECT_EQ(box->Checked(), stored);
     box->Toggle();
-    EXPECT_EQ(WorkingPort(kPort).SysDataFilters(), kStored ^ (1u << b.bit));
+    EXPECT_EQ(WorkingPort(kPort).SysDataFilters(), kStored ^ (1u << m.Bit()));
     box->Toggle();
     EXPECT_EQ(WorkingPort(kPort).SysDataFilters(), kStored);
   }
@@ -490,6 +514,47 @@ TEST_F(MidiPageTest, APortChangeReloadsEveryViewAndSwitchingViewsChangesNothing)
     dialog->lstDevice->UserSelect(round);
   }
   EXPECT_EQ(BytesOf(dialog->CardCfg()), before);
+}
+
+TEST_F(MidiPageTest, ChoosingAViewByItsTabAloneShowsWhatTheOtherViewsChanged) {
+  // Each view's list is chosen once, then only the tabs: the list's own handler never runs
+  // again, so only the page change can bring a view up to date.
+  Open();
+  const DriverConfigRecord fetched = config;
+  dialog->pgMain->UserSelectPage(1);
+  dialog->pgFilterView->UserSelectPage(0);
+  dialog->lstCommand->UserSelect(0);  // Note on
+  dialog->pgFilterView->UserSelectPage(1);
+  dialog->lstChannel->UserSelect(0);  // Channel 1
+  dialog->pgFilterView->UserSelectPage(2);
+  BoxIn(MatrixRow(0), 0)->Toggle();  // Note on, channel 1
+  BoxIn(MatrixRow(0), 4)->Toggle();  // Note on, channel 5
+  BoxIn(MatrixRow(6), 0)->Toggle();  // Pitch Wheel, channel 1
+
+  dialog->pgFilterView->UserSelectPage(0);
+  for (int channel = 0; channel < kMidiChannels; ++channel)
+    EXPECT_EQ(BoxIn(dialog->pnCmdView, channel)->Checked(), channel == 0 || channel == 4)
+        << "command view, channel " << channel + 1;
+  BoxIn(dialog->pnCmdView, 9)->Toggle();  // Note on, channel 10
+  BoxIn(dialog->pnCmdView, 4)->Toggle();  // Note on, channel 5 off again
+
+  dialog->pgFilterView->UserSelectPage(1);
+  for (int position = 0; position < kCmdFilterWords; ++position)
+    EXPECT_EQ(BoxIn(dialog->pnChnView, position)->Checked(), position == 0 || position == 6)
+        << "channel view, " << kCommands[position].listItem;
+  BoxIn(dialog->pnChnView, 6)->Toggle();  // Pitch Wheel, channel 1 off again
+
+  dialog->pgFilterView->UserSelectPage(2);
+  for (int position = 0; position < kCmdFilterWords; ++position) {
+    for (int channel = 0; channel < kMidiChannels; ++channel)
+      EXPECT_EQ(BoxIn(MatrixRow(position), channel)->Checked(),
+                position == 0 && (channel == 0 || channel == 9))
+          << "matrix, " << kCommands[position].listItem << ", channel " << channel + 1;
+  }
+  // A stale view would have written its stale bits back; only the edits arrive.
+  DriverConfigRecord expected = fetched;
+  expected.Card(0).MidiPort(0).SetCmdFilters(1, 0x0201);
+  EXPECT_EQ(ApplyWithOk(), expected);
 }
 
 TEST_F(MidiPageTest, HandlersWithoutASelectionWorkOnTheFirstItem) {

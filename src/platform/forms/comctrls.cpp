@@ -201,9 +201,7 @@ void TPageControl::PaintTab(TCanvas& canvas, const TRect& cell, const std::strin
   canvas.Line(tab.Right - 1, tab.Top + 2, tab.Right - 1, tab.Bottom - 1);
   canvas.Pen.Color = clBtnShadow;
   canvas.Line(tab.Right - 2, tab.Top + 2, tab.Right - 2, tab.Bottom - 1);
-  canvas.Brush.Style = TBrushStyle::bsClear;
-  canvas.DrawText(tab, caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  canvas.Brush.Style = TBrushStyle::bsSolid;
+  PaintCaption(canvas, tab, caption);
 }
 
 void TPageControl::PaintButton(TCanvas& canvas, const TRect& cell, const std::string& caption,
@@ -227,8 +225,21 @@ void TPageControl::PaintButton(TCanvas& canvas, const TRect& cell, const std::st
   }
   // Pressed, the caption moves a pixel right and down, as on a pressed button.
   if (active) button = {button.Left + 1, button.Top + 1, button.Right + 1, button.Bottom + 1};
+  PaintCaption(canvas, button, caption);
+}
+
+void TPageControl::PaintCaption(TCanvas& canvas, const TRect& r, const std::string& caption) {
+  constexpr unsigned kFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   canvas.Brush.Style = TBrushStyle::bsClear;
-  canvas.DrawText(button, caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // Disabled, the captions are etched as a disabled label's, so that tabs which take no click
+  // look it.
+  if (!Enabled()) {
+    canvas.Font.Color = clBtnHighlight;
+    canvas.DrawText(r.Offset(1, 1), caption, kFlags);
+    canvas.Font.Color = clBtnShadow;
+  }
+  canvas.DrawText(r, caption, kFlags);
+  canvas.Font.Color = Font().Color;
   canvas.Brush.Style = TBrushStyle::bsSolid;
 }
 // ---------------------------------------------------------------- TTrackBar

@@ -80,6 +80,7 @@ class TPageControl : public TWinControl {
 
   void PaintTab(TCanvas& canvas, const TRect& cell, const std::string& caption, bool active);
   void PaintButton(TCanvas& canvas, const TRect& cell, const std::string& caption, bool active);
+  void PaintCaption(TCanvas& canvas, const TRect& r, const std::string& caption);
 
   std::vector<TTabSheet*> pages_;
   TTabSheet* activePage_ = nullptr;

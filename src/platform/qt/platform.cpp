@@ -12,6 +12,7 @@
 #include "platform/qt/backend.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/convert.h"
+#include "platform/qt/peers_forms.h"
 #include "platform/qt/services.h"
 #include "platform/qt/style.h"
 
@@ -60,9 +61,13 @@ Platform::Platform(int& argc, char** argv) {
           std::dynamic_pointer_cast<win::WindowPosModel>(win::CurrentWindowPosService())) {
     placement_ = std::make_unique<QtWindowPlacement>(placement);
   }
+  accelerators_ = std::make_unique<LabelAccelerators>();
+  qApp->installEventFilter(accelerators_.get());
 }
 
 Platform::~Platform() {
+  qApp->removeEventFilter(accelerators_.get());
+  accelerators_.reset();
   placement_.reset();
   tray_.reset();
   win::SetMessageBoxService(nullptr);

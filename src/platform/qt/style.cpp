@@ -449,6 +449,18 @@ void ClassicStyle::drawControl(ControlElement element, const QStyleOption* optio
     case CE_PushButtonBevel:
       drawPrimitive(PE_PanelButtonCommand, option, painter, widget);
       return;
+    case CE_PushButton: {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      // The focused button shows the dotted rectangle one pixel inside its bevel (and inside
+      // the default button's frame), whether the focus came by the keyboard or the mouse, as
+      // the old platform always showed it.
+      const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+      if (!button || !(option->state & State_HasFocus)) return;
+      const int inset = button->features & QStyleOptionButton::DefaultButton ? 4 : 3;
+      const QRect mark = option->rect.adjusted(inset, inset, -inset, -inset);
+      if (mark.width() > 0 && mark.height() > 0) DrawFocusRect(painter, mark);
+      return;
+    }
     case CE_ComboBoxLabel: {
       const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
       if (!combo || combo->editable) break;

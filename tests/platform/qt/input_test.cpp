@@ -2,6 +2,7 @@
 // each; the model's own changes show in the widgets and never come back as the user's.
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -412,6 +413,104 @@ TEST_F(InputTest, AClickOnATabShowsItsPageOnce) {
   Settle();
   EXPECT_TRUE(one->isVisible());
   EXPECT_THAT(form->events, IsEmpty());
+}
+
+constexpr const char* kLabelled = R"(object Labelled: TTestForm
+  BorderStyle = bsDialog
+  Caption = 'Labelled'
+  ClientWidth = 300
+  ClientHeight = 200
+  object lbDevice: TLabel
+    Left = 8
+    Top = 8
+    Caption = '&Device:'
+    FocusControl = lstDevice
+  end
+  object lstDevice: TComboBox
+    Left = 80
+    Top = 4
+    Width = 120
+    Height = 21
+    Style = csDropDownList
+    Items.Strings = (
+      'Drum'
+      'Bass')
+  end
+  object chkOther: TCheckBox
+    Left = 8
+    Top = 40
+    Width = 120
+    Height = 17
+    Caption = 'Other'
+  end
+  object lbAmp: TLabel
+    Left = 8
+    Top = 70
+    Caption = 'Rock && &Bass'
+    FocusControl = edName
+  end
+  object edName: TEdit
+    Left = 80
+    Top = 66
+    Width = 120
+    Height = 21
+  end
+  object pgPages: TPageControl
+    Left = 8
+    Top = 100
+    Width = 280
+    Height = 90
+    object tabOne: TTabSheet
+      Caption = 'One'
+    end
+    object tabTwo: TTabSheet
+      Caption = 'Two'
+      object lbLevel: TLabel
+        Left = 4
+        Top = 4
+        Caption = '&Level:'
+        FocusControl = edLevel
+      end
+      object edLevel: TEdit
+        Left = 60
+        Top = 4
+        Width = 60
+        Height = 21
+      end
+    end
+  end
+end
+)";
+
+TEST_F(InputTest, AltAndALabelsAcceleratorFocusTheLabelledControl) {
+  TTestForm* form = ShowForm(kLabelled);
+  QWidget* other = WidgetOf(form->Get<forms::TCheckBox>("chkOther"));
+  QWidget* device = WidgetOf(form->Get<forms::TComboBox>("lstDevice"));
+  QWidget* name = WidgetOf(form->Get<forms::TEdit>("edName"));
+  QWidget* level = WidgetOf(form->Get<forms::TEdit>("edLevel"));
+  auto press = [&](QWidget* from, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    from->setFocus(Qt::OtherFocusReason);
+    Settle();
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    Settle();
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(press(other, Qt::Key_D, Qt::AltModifier), device);
+  EXPECT_EQ(press(name, Qt::Key_D, Qt::AltModifier), device) << "from a field that takes typing";
+  EXPECT_EQ(press(device, Qt::Key_B, Qt::AltModifier), name) << "from a list that searches";
+  EXPECT_EQ(form->Get<forms::TComboBox>("lstDevice")->ItemIndex(), -1) << "no item chosen";
+  EXPECT_EQ(press(other, Qt::Key_D, Qt::NoModifier), other) << "the letter alone";
+  EXPECT_EQ(press(other, Qt::Key_D, Qt::AltModifier | Qt::ControlModifier), other);
+
+  // Not while the control cannot take the focus, nor from a page that is not shown.
+  form->Get<forms::TComboBox>("lstDevice")->SetEnabled(false);
+  Settle();
+  EXPECT_EQ(press(other, Qt::Key_D, Qt::AltModifier), other) << "disabled";
+  form->Get<forms::TComboBox>("lstDevice")->SetEnabled(true);
+  EXPECT_EQ(press(other, Qt::Key_L, Qt::AltModifier), other) << "its page not shown";
+  form->Get<forms::TPageControl>("pgPages")->UserSelectPage(1);
+  Settle();
+  EXPECT_EQ(press(other, Qt::Key_L, Qt::AltModifier), level);
 }
 
 TEST_F(InputTest, TheWindowsCloseBoxAsksTheForm) {

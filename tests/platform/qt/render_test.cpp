@@ -286,6 +286,49 @@ TEST_F(RenderTest, AGraphicControlRepaintsOnlyItsRectangle) {
   EXPECT_EQ(surface->grab().toImage().pixelColor(239, 60), QColor(255, 0, 0));
 }
 
+TEST_F(RenderTest, AFocusedPushButtonShowsADottedRectangleInsideItsBevel) {
+  // The default button has a black frame around its bevel; the other one has none.
+  struct Case {
+    const char* name;
+    bool isDefault;
+    int inset;  // of the dotted rectangle from the button's edge
+  };
+  TTestForm* form = ShowForm(kEveryControl);
+  for (const Case c : {Case{"default", true, 4}, Case{"plain", false, 3}}) {
+    SCOPED_TRACE(c.name);
+    auto* ok = form->Get<forms::TButton>("btnOk");
+    ok->SetDefault(c.isDefault);
+    QWidget* button = WidgetOf(ok);
+    Settle();
+    const QColor face(192, 192, 192);
+    const QColor ink(0, 0, 0);
+    const int right = button->width() - 1 - c.inset;
+    const int bottom = button->height() - 1 - c.inset;
+    QImage image = button->grab().toImage();
+    for (int x = c.inset; x <= right; ++x)
+      ASSERT_EQ(Pixel(image, x, c.inset), face) << "unfocused, x " << x;
+
+    button->setFocus(Qt::MouseFocusReason);
+    Settle();
+    ASSERT_TRUE(button->hasFocus());
+    image = button->grab().toImage();
+    // Every other pixel along each edge, from the top left corner.
+    for (int x = c.inset; x <= right; ++x)
+      EXPECT_EQ(Pixel(image, x, c.inset), (x - c.inset) % 2 == 0 ? ink : face) << "top, x " << x;
+    for (int y = c.inset; y <= bottom; ++y)
+      EXPECT_EQ(Pixel(image, c.inset, y), (y - c.inset) % 2 == 0 ? ink : face) << "left, y " << y;
+    EXPECT_EQ(Pixel(image, c.inset - 1, c.inset + 2), face) << "a pixel's gap to the bevel";
+    EXPECT_EQ(Pixel(image, right + 1, c.inset + 2), face);
+
+    // The mark goes with the focus.
+    WidgetOf(form->Get<forms::TCheckBox>("chkBox"))->setFocus(Qt::TabFocusReason);
+    Settle();
+    image = button->grab().toImage();
+    for (int x = c.inset; x <= right; ++x)
+      EXPECT_EQ(Pixel(image, x, c.inset), face) << "focus gone, x " << x;
+  }
+}
+
 TEST_F(RenderTest, APageControlShowsItsTabsAsTabsOrAsFlatButtons) {
   TTestForm* form = ShowForm(kEveryControl);
   auto* pages = form->Get<forms::TPageControl>("pgPages");
@@ -317,6 +360,40 @@ TEST_F(RenderTest, APageControlShowsItsTabsAsTabsOrAsFlatButtons) {
   image = widget->grab().toImage();
   EXPECT_EQ(Pixel(image, second, 1), QColor(128, 128, 128));
   EXPECT_EQ(Pixel(image, 2, 1), QColor(192, 192, 192));
+}
+
+TEST_F(RenderTest, ADisabledPageControlEtchesItsTabCaptions) {
+  TTestForm* form = ShowForm(kEveryControl);
+  auto* pages = form->Get<forms::TPageControl>("pgPages");
+  QWidget* widget = WidgetOf(pages);
+  // What the first tab holds inside its frame, colour by colour.
+  const int second = 2 + widget->fontMetrics().horizontalAdvance("A") + 12;
+  auto count = [&](const QColor& color) {
+    const QImage image = widget->grab().toImage();
+    int n = 0;
+    for (int y = 3; y <= forms::TPageControl::kTabHeight - 3; ++y) {
+      for (int x = 4; x <= second - 5; ++x)
+        n += Pixel(image, x, y) == color;
+    }
+    return n;
+  };
+  const QColor ink(0, 0, 0);
+  const QColor shadow(128, 128, 128);
+  for (forms::TTabStyle style : {forms::TTabStyle::tsTabs, forms::TTabStyle::tsFlatButtons}) {
+    SCOPED_TRACE(style == forms::TTabStyle::tsTabs ? "tabs" : "flat buttons");
+    pages->SetStyle(style);
+    pages->SetEnabled(true);
+    Settle();
+    const int shadowEnabled = count(shadow);
+    EXPECT_GT(count(ink), 0) << "the captions in the window text colour";
+    pages->SetEnabled(false);
+    Settle();
+    EXPECT_EQ(count(ink), 0) << "no caption left in the window text colour";
+    EXPECT_GT(count(shadow), shadowEnabled) << "the captions in the shadow colour";
+    pages->SetEnabled(true);
+    Settle();
+    EXPECT_GT(count(ink), 0);
+  }
 }
 
 TEST_F(RenderTest, AGraphicControlMovedOrHiddenIsDrawnWhereItIsNow) {
