@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/win/private_dir.h"
+
 namespace sim {
 
 namespace {
@@ -151,8 +153,14 @@ std::filesystem::path ControlPath(const SettingLookup& environment) {
 ControlChannel::ControlChannel(std::filesystem::path path, std::shared_ptr<Driver> driver,
                                std::ostream& errors)
     : path_(std::move(path)), driver_(std::move(driver)), errors_(errors) {
-  std::error_code ignored;
-  std::filesystem::create_directories(path_.parent_path(), ignored);
+  // A directory made here is the user's alone (0700), and the pipe in it 0600.
+  if (const auto directory = path_.parent_path(); !directory.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(directory, ignored)) {
+      std::filesystem::create_directories(directory.parent_path(), ignored);
+      ::mkdir(directory.c_str(), 0700);
+    }
+  }
   struct stat st {};
   if (::lstat(path_.c_str(), &st) == 0 && !S_ISFIFO(st.st_mode)) {
     errors_ << "orvano-sim: " << path_.string()
@@ -164,12 +172,27 @@ ControlChannel::ControlChannel(std::filesystem::path path, std::shared_ptr<Drive
             << std::strerror(errno) << "\n";
     return;
   }
-  // Read and write, so that the pipe never reads as ended between two writers.
-  fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+  // Read and write, so that the pipe never reads as ended between two writers. Never through a
+  // link, and checked once open: a pipe found in place (made before, or by someone else in the
+  // meantime) is taken only if it is the user's and nobody else can write to it, since whoever
+  // writes to it drives the card.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0) {
     errors_ << "orvano-sim: cannot open the control pipe " << path_.string() << ": "
             << std::strerror(errno) << "\n";
-    if (fd_ >= 0) ::close(fd_);
+    return;
+  }
+  std::string problem;
+  if (::fstat(fd_, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+    problem = path_.string() + " is not a pipe";
+  } else {
+    problem = win::ForeignFileProblem(fd_, path_);
+  }
+  if (!problem.empty() || ::pipe2(wake_, O_CLOEXEC) != 0) {
+    if (problem.empty())
+      problem = "cannot open the control pipe: " + std::string(std::strerror(errno));
+    errors_ << "orvano-sim: " << problem << "; changes from elsewhere are not taken\n";
+    ::close(fd_);
     fd_ = -1;
     return;
   }

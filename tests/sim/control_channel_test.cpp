@@ -2,10 +2,12 @@
 #include "sim/control_channel.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -125,6 +127,64 @@ TEST_F(ControlChannelTest, AFileInThePipesPlaceIsLeftAlone) {
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "mine");
+}
+
+// Whoever can write to the pipe drives the card: a pipe the channel makes is the user's alone,
+// and one found in its place is taken only if it is the user's and nobody else can write to it.
+TEST_F(ControlChannelTest, APipeOfAnotherUserOrOpenToOthersIsRefused) {
+  Driver& driver = InstallDriver();
+  {
+    const auto fresh = stateDir() / "made" / "control";
+    ControlChannel channel(fresh, driver.shared_from_this(), channelErrors);
+    ASSERT_TRUE(channel.Listening()) << channelErrors.str();
+    struct stat st {};
+    ASSERT_EQ(::lstat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << std::oct << st.st_mode;
+    ASSERT_EQ(::lstat(fresh.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << std::oct << st.st_mode;
+  }
+  constexpr uid_t kOther = 4242;  // made up: a user who is not the test's
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;  // false: cannot be shown here
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"another user's pipe",
+       [&] {
+         return ::mkfifo(pipe.c_str(), 0600) == 0 && ::getuid() == 0 &&
+                ::chown(pipe.c_str(), kOther, kOther) == 0;
+       },
+       "belongs to another user (uid 4242)"},
+      {"the user's pipe, open to everyone",
+       [&] { return ::mkfifo(pipe.c_str(), 0600) == 0 && ::chmod(pipe.c_str(), 0666) == 0; },
+       "is open to other users (mode 0666)"},
+      {"a link to another user's pipe",
+       [&] {
+         const auto theirs = stateDir() / "theirs";
+         return ::mkfifo(theirs.c_str(), 0600) == 0 && ::getuid() == 0 &&
+                ::chown(theirs.c_str(), kOther, kOther) == 0 &&
+                ::symlink(theirs.c_str(), pipe.c_str()) == 0;
+       },
+       "is not a pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(stateDir() / "theirs");
+    if (!c.plant()) {
+      std::cout << "Case \"" << c.what << "\" left out: files of another user need root\n";
+      continue;
+    }
+    std::ostringstream report;
+    {
+      ControlChannel channel(pipe, driver.shared_from_this(), report);
+      EXPECT_FALSE(channel.Listening());
+    }
+    EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(pipe)))
+        << "what was found is left where it was";
+  }
 }
 
 TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {

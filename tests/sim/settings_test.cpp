@@ -1,6 +1,7 @@
 #include "sim/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -130,6 +131,14 @@ TEST(SimSettingsTest, StateDirectoryFollowsXdgStateHome) {
             std::filesystem::path("/home/u/.local/state/orvano-sim"));
   EXPECT_EQ(StateDirectory(Table({{"HOME", "/home/u"}})),
             std::filesystem::path("/home/u/.local/state/orvano-sim"));
+  // Without HOME (a cleared environment) the user's home from the user database: never a
+  // directory of the shared temporary directory, which another user could have made first.
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const std::filesystem::path home = std::filesystem::path(user->pw_dir) / ".local" / "state";
+  EXPECT_EQ(StateDirectory(Table({})), home / "orvano-sim");
+  EXPECT_EQ(StateDirectory(Table({{"HOME", ""}, {"XDG_STATE_HOME", "relative"}})),
+            home / "orvano-sim");
 }
 
 }  // namespace
