@@ -1,6 +1,7 @@
 #include "sim/config_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +142,27 @@ ReadOutcome ReadStoreFile(const std::filesystem::path& path, std::size_t limit,
 
 }  // namespace
 
+void ConfigStore::RemoveStaleTemporaryFiles() {
+  // "<record>.tmp-<process>": a process killed while it saved left it. Only a dead process's:
+  // another simulator on the same directory may be saving right now.
+  const std::string prefix = std::string(kFileName) + ".tmp-";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || name.size() == prefix.size() ||
+        name.size() > prefix.size() + 9 ||
+        name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+      continue;
+    }
+    const pid_t writer = static_cast<pid_t>(std::stol(name.substr(prefix.size())));
+    if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(it->path(), ignored);
+  }
+}
+
 std::string ConfigStore::DirectoryProblem(bool make) const {
   std::error_code ec;
   if (make) {
@@ -164,6 +186,7 @@ ConfigRecord ConfigStore::Load() {
             << "; the configuration is neither read nor written there, the defaults are used\n";
     return DefaultConfigRecord();
   }
+  RemoveStaleTemporaryFiles();
   const auto path = Path();
   std::vector<BYTE> bytes;
   std::string why;

@@ -5,7 +5,8 @@
 // cannot be read at all (permissions, a directory in its place) is reported and never replaced:
 // the defaults serve until the simulator ends. Writes go to a temporary file, made new (never
 // through a link), that is then renamed over the old one, so a crash never leaves half a record.
-// The directory is made 0700; one that belongs to another user or that others can write is
+// Temporary files of writers that were killed are removed at the first load. The directory is
+// made 0700; one that belongs to another user or that others can write is
 // reported and never read or written.
 #pragma once
 
@@ -39,6 +40,8 @@ class ConfigStore {
 
  private:
   void SetAside(const std::string& reason);
+  // Removes the temporary files that writers killed while they saved left behind.
+  void RemoveStaleTemporaryFiles();
   // Why the directory cannot hold the record (made first with `make`); empty when it can.
   std::string DirectoryProblem(bool make) const;
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -237,6 +238,34 @@ TEST_F(ConfigStoreTest, ADirectoryOthersCanWriteIsNeverReadOrWritten) {
     EXPECT_EQ(ReadFile(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   }
+}
+
+// A writer killed while it saved leaves its temporary file; the next start removes it, but never
+// one of a writer that still runs, nor anything else.
+TEST_F(ConfigStoreTest, TemporaryFilesOfKilledWritersGoAtTheNextStart) {
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const pid_t running = ::getppid();  // whoever started the test: alive while it runs
+  std::filesystem::create_directories(dir);
+  auto temporaryOf = [&](const std::string& writer) {
+    return dir / (std::string(ConfigStore::kFileName) + ".tmp-" + writer);
+  };
+  const std::filesystem::path stale = temporaryOf(std::to_string(dead));
+  const std::vector<std::filesystem::path> kept = {
+      temporaryOf(std::to_string(running)),
+      temporaryOf("12x"),
+      dir / "settings.tmp-1",
+  };
+  std::ofstream(stale) << "half a record";
+  for (const auto& file : kept)
+    std::ofstream(file) << "not the simulator's to remove";
+  ConfigStore store(dir, errors);
+  EXPECT_EQ(store.Load(), DefaultConfigRecord());
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const auto& file : kept)
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace
