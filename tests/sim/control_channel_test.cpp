@@ -187,6 +187,52 @@ TEST_F(ControlChannelTest, APipeOfAnotherUserOrOpenToOthersIsRefused) {
   }
 }
 
+// At its end the channel removes its own pipe, and only that: a file the user has put at the
+// path meanwhile stays.
+TEST_F(ControlChannelTest, TheEndRemovesOnlyThePipeItUsed) {
+  Driver& driver = InstallDriver();
+  {
+    ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
+    ASSERT_TRUE(channel.Listening());
+    std::filesystem::remove(pipe);
+    std::ofstream(pipe) << "the user's notes";
+  }
+  std::ifstream kept(pipe);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's notes");
+}
+
+// A line longer than any command is dropped whole, through its newline, with one report; what
+// follows its first 4,096 bytes is never taken for a command. What is reported of a line shows
+// only printable characters.
+TEST_F(ControlChannelTest, ALongLineIsDroppedWholeAndReportsShowOnlyPrintableText) {
+  SimSettings settings;
+  settings.cards = 1;
+  Driver& driver = InstallDriver(settings);
+  const WORD volume = driver.OutputVolume(0, 0);
+  {
+    ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
+    ASSERT_TRUE(channel.Listening());
+    // Written in pieces, as a writer would: the tail of the long line is a command.
+    const std::string garbage(5000, 'x');
+    for (std::size_t at = 0; at < garbage.size(); at += 1000)
+      Send(garbage.substr(at, 1000));
+    Send(" volume 0 0 0x1234\n");
+    Send(std::string(4500, 'y') + " volume 0 0 0x4321\n");  // one whole line in a few reads
+    Send("mute\x1b[2J-in 0 0 on\nrecord 0 0 on\n");
+    EXPECT_TRUE(Eventually([&] { return driver.Recording(0, 0); }));
+  }
+  EXPECT_EQ(driver.OutputVolume(0, 0), volume) << "the tail of a long line was taken";
+  const std::string report = channelErrors.str();
+  std::size_t tooLong = 0;
+  for (auto at = report.find("longer than 4096 bytes"); at != std::string::npos;
+       at = report.find("longer than 4096 bytes", at + 1)) {
+    ++tooLong;
+  }
+  EXPECT_EQ(tooLong, 2u) << report;
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << report;
+  EXPECT_NE(report.find("'mute\\x1B[2J-in 0 0 on'"), std::string::npos) << report;
+}
+
 TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {
   auto lookup = [](std::map<std::string, std::string> values) -> SettingLookup {
     return [values](const std::string& name) -> std::optional<std::string> {
