@@ -2,6 +2,7 @@
 #include "sim/control_channel.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,16 @@ class ControlChannelTest : public testing::SimTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+  }
+  // Bytes written to the pipe that the channel has not read yet.
+  int Unread() {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    int bytes = -1;
+    if (fd >= 0) {
+      if (::ioctl(fd, FIONREAD, &bytes) != 0) bytes = -1;
+      ::close(fd);
+    }
+    return bytes;
   }
   std::filesystem::path pipe;
   std::ostringstream channelErrors;
@@ -212,10 +223,10 @@ TEST_F(ControlChannelTest, ALongLineIsDroppedWholeAndReportsShowOnlyPrintableTex
   {
     ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
     ASSERT_TRUE(channel.Listening());
-    // Written in pieces, as a writer would: the tail of the long line is a command.
-    const std::string garbage(5000, 'x');
-    for (std::size_t at = 0; at < garbage.size(); at += 1000)
-      Send(garbage.substr(at, 1000));
+    // The tail of the long line is a command, and it arrives after the channel has read more
+    // than a line may hold.
+    Send(std::string(4608, 'x'));
+    EXPECT_TRUE(Eventually([&] { return Unread() == 0; }));
     Send(" volume 0 0 0x1234\n");
     Send(std::string(4500, 'y') + " volume 0 0 0x4321\n");  // one whole line in a few reads
     Send("mute\x1b[2J-in 0 0 on\nrecord 0 0 on\n");
