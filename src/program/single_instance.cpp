@@ -104,9 +104,9 @@ std::string ProgramOf(const std::string& process) {
 }  // namespace
 
 fs::path LockFileIn(const fs::path& directory) {
-  // Keyed to the configuration directory, but kept where the session keeps its runtime files:
-  // a configuration directory that cannot be written neither loses the guard nor collects lock
-  // files, and other programs' tools that read it find only what they expect there.
+  // Keyed to the configuration directory, but kept outside it, where the user keeps runtime or
+  // state files: a configuration directory that cannot be written neither loses the guard nor
+  // collects lock files, and other programs' tools that read it find only what they expect there.
   std::string problems;
   const fs::path base = LockDirectory(problems);
   return base.empty() ? fs::path() : base / LockFileName(directory);
