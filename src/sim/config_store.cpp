@@ -273,8 +273,9 @@ bool ConfigStore::Save(const ConfigRecord& record) {
     std::filesystem::rename(temporary, path, error);
     written = !error;
   }
-  if (!written && fd >= 0) {
-    std::filesystem::remove(temporary, error);
+  if (!written) {
+    // Only a file this save made: what stood under the name and could not be replaced stays.
+    if (fd >= 0) std::filesystem::remove(temporary, error);
     errors_ << "orvano-sim: the configuration could not be written to " << path.string()
             << "; it is kept until the simulator ends\n";
   }

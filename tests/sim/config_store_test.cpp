@@ -195,6 +195,15 @@ TEST_F(ConfigStoreTest, ALinkInPlaceOfTheTemporaryFileIsNeverWrittenThrough) {
   EXPECT_EQ(ConfigStore(dir, errors).Load(), record);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
   std::filesystem::remove(victim);
+
+  // What cannot be replaced under the name (a directory) stays, and the save is reported.
+  std::filesystem::create_directory(temporary);
+  std::ostringstream report;
+  ConfigStore blocked(dir, report);
+  blocked.Load();
+  EXPECT_FALSE(blocked.Save(record));
+  EXPECT_NE(report.str().find("could not be written"), std::string::npos) << report.str();
+  EXPECT_TRUE(std::filesystem::is_directory(temporary));
 }
 
 // A directory that someone else can write (another user's, or one open to everyone) may hold a
