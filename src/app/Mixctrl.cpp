@@ -103,11 +103,16 @@ void TMixControlWnd::FormClose(forms::TObject*, forms::TCloseAction&) {
   // closing it again at the end of the program must not store those unticked boxes over the
   // user's choice.
   if (!driver::CardsFound || !Visible()) return;
-  SaveFormSettings(this, kKey, "", -1, true);
+  // A state that cannot be saved (this window's or a mixer window's) never keeps anything open:
+  // every window closes, every box unticks, and the first failure is reported once at the end.
+  SaveFailureScope failures;
+  bool saveFailed = false;
+  SaveAsItCloses(saveFailed, [this] { SaveFormSettings(this, kKey, "", -1, true); });
   // In ownership order; each untick runs its box's handler, which closes what it opened.
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* box = dynamic_cast<forms::TCheckBox*>(Components(i))) box->SetChecked(false);
   }
+  failures.Report();
 }
 
 void TMixControlWnd::FormActiveChanged(forms::TObject*) {

@@ -43,7 +43,10 @@ void TfrmMain::Exit() {
   // The program ends whatever closing raised (a state that cannot be saved): the failure is
   // reported, but it never keeps the program from ending.
   try {
+    // A state that cannot be saved is raised here, once, when everything has closed.
+    SaveFailureScope failures;
     if (MixControlWnd) MixControlWnd->Close();
+    failures.Raise();
   } catch (...) {
     QuitFlag = true;
     throw;

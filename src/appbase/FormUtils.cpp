@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "controls/audioctl32.h"
@@ -140,6 +142,53 @@ void SaveFormSettings(forms::TForm* form, const std::string& keyName,
     throw;
   }
   update.Commit();
+}
+
+namespace {
+
+// The user-interface thread's closes: how deeply they nest, and the first save that failed.
+int saveFailureScopes = 0;
+std::exception_ptr keptSaveFailure;
+
+std::exception_ptr TakeKeptFailure() {
+  if (saveFailureScopes != 1) return nullptr;
+  return std::exchange(keptSaveFailure, nullptr);
+}
+
+}  // namespace
+
+SaveFailureScope::SaveFailureScope() {
+  ++saveFailureScopes;
+}
+
+SaveFailureScope::~SaveFailureScope() {
+  if (--saveFailureScopes == 0) keptSaveFailure = nullptr;
+}
+
+void SaveFailureScope::Raise() {
+  if (const std::exception_ptr failure = TakeKeptFailure()) std::rethrow_exception(failure);
+}
+
+void SaveFailureScope::Report() {
+  const std::exception_ptr failure = TakeKeptFailure();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (...) {
+    if (!forms::Application) throw;
+    forms::Application->HandleException(nullptr);
+  }
+}
+
+void SaveAsItCloses(bool& failedBefore, const std::function<void()>& save) {
+  if (failedBefore) return;
+  try {
+    save();
+  } catch (...) {
+    failedBefore = true;
+    if (saveFailureScopes == 0) throw;
+    if (!keptSaveFailure) keptSaveFailure = std::current_exception();
+  }
 }
 
 win::UINT SysMenuCommand(forms::TComponent* component) {

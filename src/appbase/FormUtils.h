@@ -2,6 +2,7 @@
 // the registry, the window's options in its system menu, staying on top, closing and freeing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/forms/comctrls.h"
@@ -54,14 +55,40 @@ void LimitWindowSize(forms::TMessage& message, win::POINT smallest, win::POINT l
 // Into or out of the topmost band, without moving, sizing or activating the window.
 void SetStayOnTop(forms::TForm* form, bool on);
 
+// A window's state that cannot be saved as it closes (a registry that cannot be written, a full
+// disk) never keeps the window open: the state is simply not kept. While a close runs, with the
+// closes it sets off (the control window's unticks every box, each of which closes a window),
+// the first failure is kept; the scope opened first reports it once everything has closed.
+class SaveFailureScope {
+ public:
+  SaveFailureScope();
+  ~SaveFailureScope();  // an outermost scope left by an exception forgets what it kept
+  SaveFailureScope(const SaveFailureScope&) = delete;
+  SaveFailureScope& operator=(const SaveFailureScope&) = delete;
+  // The outermost scope raises the failure it kept, for its caller to report; an inner scope
+  // leaves it to the outermost.
+  void Raise();
+  // The outermost scope shows it as the application shows an exception; an inner one leaves it.
+  void Report();
+};
+
+// Runs a closing window's save. Inside a SaveFailureScope a failure is kept (the first one)
+// instead of raised, and `failedBefore` set: a window whose save failed is neither saved nor
+// reported again as it closes a second time (the control window closes it again on its notice).
+// Outside any scope a failure is raised.
+void SaveAsItCloses(bool& failedBefore, const std::function<void()>& save);
+
 // Closes the window the variable holds, frees it and clears the variable; nothing when empty.
+// A save that failed in the close is raised once the window is gone.
 template <class T>
 void CloseAndFreeForm(T*& form) {
   if (!form) return;
+  SaveFailureScope failures;
   T* closing = form;
   closing->Close();
   forms::TComponent::Free(closing);
   form = nullptr;
+  failures.Raise();
 }
 
 forms::TTabSheet* PageByIndex(forms::TPageControl* pages, int index);

@@ -235,15 +235,22 @@ void TMixerWindow::ShowNotReady() {
 }
 
 void TMixerWindow::FormClose(TObject*, forms::TCloseAction&) {
+  // A state that cannot be saved never keeps the window open: it closes, and the failure is
+  // reported once the close (and whatever else it closes) is over.
+  app::SaveFailureScope failures;
   // Only what was restored is stored back: a window freed unshown, or one whose first read
   // failed, holds its designed state, which must not overwrite the user's.
-  if (settingsLoaded_) app::SaveFormSettings(this, "Orvano", "", -1, true);
+  if (settingsLoaded_) {
+    app::SaveAsItCloses(saveFailed_,
+                        [this] { app::SaveFormSettings(this, "Orvano", "", -1, true); });
+  }
   BeforeClosing();
   StopMetering();
   if (auto* owner = dynamic_cast<forms::TWinControl*>(Owner())) {
     win::PostMessage(owner->Handle(), app::UM_WINDOWCLOSED, 0,
                      static_cast<win::LPARAM>(reinterpret_cast<std::intptr_t>(this)));
   }
+  failures.Report();
 }
 
 void TMixerWindow::FormDestroy(TObject*) {

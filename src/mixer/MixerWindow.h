@@ -212,6 +212,7 @@ class TMixerWindow : public forms::TForm {
   void KeepRightClickable();
 
   bool settingsLoaded_ = false;
+  bool saveFailed_ = false;  // its state could not be saved: not tried (nor reported) again
   bool emptyFloor_ = false;  // kEmptyClientHeight is booked into the height
   std::vector<forms::TPanel*> strips_;
   std::vector<controls::TSlider*> faders_;

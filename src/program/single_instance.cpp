@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "platform/win/messages.h"
+#include "platform/win/private_dir.h"
 
 namespace program {
 
@@ -37,27 +40,101 @@ sigset_t ShowSignalSet() {
 
 }  // namespace
 
-fs::path LockFileIn(const fs::path& directory) {
-  // Keyed to the configuration directory, but kept where the session keeps its runtime files:
-  // a configuration directory that cannot be written neither loses the guard nor collects lock
-  // files, and other programs' tools that read it find only what they expect there.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const fs::path base =
-      runtime && runtime[0] == '/' ? fs::path(runtime) : fs::temp_directory_path();
+namespace {
+
+// Where the lock files go: a directory of the user's that nobody else can write, so that no one
+// else can make the lock file first, hold its lock and name a process of their choice in it.
+// Empty, with the reasons, when there is none.
+fs::path LockDirectory(std::string& problems) {
+  auto note = [&problems](const std::string& problem) {
+    problems += (problems.empty() ? "" : "; ") + problem;
+  };
+  // The session's runtime directory, which the login made for the user alone.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+    const std::string problem = win::PrivateDirectoryProblem(runtime, true);
+    if (problem.empty()) return runtime;
+    note(problem);
+  }
+  // Without one (su, ssh, cron, a cleared environment): the user's state directory.
+  fs::path state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
+    state = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    state = fs::path(home) / ".local" / "state";
+  } else if (const passwd* user = ::getpwuid(::getuid());
+             user && user->pw_dir && user->pw_dir[0] == '/') {
+    state = fs::path(user->pw_dir) / ".local" / "state";
+  }
+  if (!state.empty()) {
+    const fs::path directory = state / "orvano";
+    const std::string problem = win::MakePrivateDirectory(directory);
+    if (problem.empty()) return directory;
+    note(problem);
+  }
+  // Where even that cannot be written: a directory of the user's own in the temporary
+  // directory, never the shared directory itself.
+  const fs::path directory = win::PrivateTemporaryDirectoryName("orvano");
+  const std::string problem = win::MakePrivateDirectory(directory, true);
+  if (problem.empty()) return directory;
+  note(problem);
+  return {};
+}
+
+fs::path LockFileName(const fs::path& directory) {
   std::error_code ec;
   const fs::path key = fs::weakly_canonical(directory, ec);
   char name[96];
   std::snprintf(name, sizeof name, "orvano-manager-%u-%016zx.lock",
                 static_cast<unsigned>(::getuid()),
                 std::hash<std::string>{}((ec ? directory : key).string()));
-  return base / name;
+  return name;
 }
 
-InstanceLock::InstanceLock(const fs::path& directory) : file_(LockFileIn(directory)) {
-  // Not followed through a link: in a shared temporary directory another user could plant one.
-  fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+// The program a process runs, as the system names it; a program replaced on disk since it
+// started is named as it was.
+std::string ProgramOf(const std::string& process) {
+  std::error_code ec;
+  std::string program = fs::read_symlink("/proc/" + process + "/exe", ec).string();
+  if (ec) return {};
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
+  return program;
+}
+
+}  // namespace
+
+fs::path LockFileIn(const fs::path& directory) {
+  // Keyed to the configuration directory, but kept outside it, where the user keeps runtime or
+  // state files: a configuration directory that cannot be written neither loses the guard nor
+  // collects lock files, and other programs' tools that read it find only what they expect there.
+  std::string problems;
+  const fs::path base = LockDirectory(problems);
+  return base.empty() ? fs::path() : base / LockFileName(directory);
+}
+
+InstanceLock::InstanceLock(const fs::path& directory) {
+  std::string problems;
+  const fs::path base = LockDirectory(problems);
+  if (base.empty()) {
+    error_ = "no directory of this user's own for the lock file (" + problems + ")";
+    return;
+  }
+  file_ = base / LockFileName(directory);
+  // Not followed through a link, and used only when it is the user's own: whoever else made it
+  // could hold its lock and name any process in it.
+  fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd_ < 0) {
     error_ = "cannot open " + file_.string() + ": " + ErrnoText(errno);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    error_ = S_ISREG(st.st_mode)
+                 ? "the lock file " + file_.string() + " belongs to another user (uid " +
+                       std::to_string(st.st_uid) + ") and is not used"
+                 : file_.string() + " is not a regular file and is not used";
+    ::close(fd_);
+    fd_ = -1;
     return;
   }
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -81,8 +158,13 @@ InstanceLock::InstanceLock(const fs::path& directory) : file_(LockFileIn(directo
 }
 
 InstanceLock::~InstanceLock() {
-  // Closing lets the lock go; the file stays, so that the next start's lock is on the same
-  // file as any start running beside it.
+  // The number goes first: a start that finds the file between a copy's end and the next
+  // copy's number must not take a process that has nothing to do with the lock any more for
+  // the holder. Closing lets the lock go; the file stays, so that the next start's lock is on
+  // the same file as any start running beside it.
+  if (fd_ >= 0 && outcome_ == ClaimOutcome::First) {
+    [[maybe_unused]] const int cleared = ::ftruncate(fd_, 0);
+  }
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -133,8 +215,17 @@ void BlockShowRequests() {
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+bool RunsThisProgram(pid_t process) {
+  if (process <= 0) return false;
+  const std::string mine = ProgramOf("self");
+  return !mine.empty() && ProgramOf(std::to_string(process)) == mine;
+}
+
 bool SendShowRequest(pid_t holder) {
-  return holder > 0 && ::kill(holder, kShowSignal) == 0;
+  // The number in the lock file may be stale (a copy that was killed, or one that took the lock
+  // and has not written its own yet): the signal, which ends a process that does not expect it,
+  // goes only to a copy of this program.
+  return RunsThisProgram(holder) && ::kill(holder, kShowSignal) == 0;
 }
 
 ShowRequestWatcher::ShowRequestWatcher(std::function<void()> show) : show_(std::move(show)) {

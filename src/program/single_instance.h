@@ -1,10 +1,10 @@
 // One running copy of the program per user and configuration directory.
 //
-// The first start holds a lock on a file in the configuration directory for as long as it runs
-// and writes its process id into it; the system lets the lock go when the process ends, however
-// it ends, so a copy that died blocks nobody. A later start finds the lock held and asks the
-// holder to show its control window (SIGUSR1), then ends. Keyed to the directory, so copies
-// with configuration directories of their own (tests) run side by side.
+// The first start holds a lock on a file of the user's (see LockFileIn) for as long as it runs
+// and writes its process id into it, which it clears when it lets the lock go; the system lets the
+// lock go when the process ends, however it ends, so a copy that died blocks nobody. A later start
+// finds the lock held and asks the holder to show its control window (SIGUSR1), then ends. Keyed to
+// the directory, so copies with configuration directories of their own (tests) run side by side.
 #pragma once
 
 #include <sys/types.h>
@@ -48,9 +48,12 @@ class InstanceLock {
   std::string error_;
 };
 
-// The lock file of the copy that writes a configuration directory: in the session's runtime
-// directory ($XDG_RUNTIME_DIR, else the temporary directory), named after the user and the
-// directory.
+// The lock file of the copy that writes a configuration directory, named after the user and the
+// directory, in a directory of the user's that nobody else can write: the session's runtime
+// directory ($XDG_RUNTIME_DIR), else "orvano" in the user's state directory
+// ($XDG_STATE_HOME, else ~/.local/state), made 0700, else a directory of the user's own in the
+// temporary directory ("orvano-<uid>", 0700, checked for owner and mode). Made when missing;
+// empty when there is none.
 std::filesystem::path LockFileIn(const std::filesystem::path& directory);
 
 // What a start does: become the one copy, or hand over to the running one. A copy that is
@@ -68,6 +71,9 @@ StartDecision ClaimOrHandOver(const std::filesystem::path& directory,
 // before the process makes its first thread, so that the request waits for the watcher instead
 // of ending the process (the signal's default action).
 void BlockShowRequests();
+// Whether the process runs the same program file as this one.
+bool RunsThisProgram(pid_t process);
+// Sends the request to `holder` if it runs this program (a stale number may name any process).
 bool SendShowRequest(pid_t holder);
 
 // Waits for show requests on a thread of its own and runs `show` for each on the

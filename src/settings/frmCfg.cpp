@@ -190,7 +190,10 @@ void TdlgCfg::FormShow(forms::TObject*) {
 }
 
 void TdlgCfg::FormClose(forms::TObject*, forms::TCloseAction& Action) {
-  app::SaveFormSettings(this, kKey, "", -1, true);
+  // A place that cannot be saved never keeps the dialog open; it is reported once the close is
+  // over.
+  app::SaveFailureScope failures;
+  app::SaveAsItCloses(saveFailed_, [this] { app::SaveFormSettings(this, kKey, "", -1, true); });
   bool applied = true;
   if (FOkClicked) {
     FOkClicked = false;
@@ -200,9 +203,11 @@ void TdlgCfg::FormClose(forms::TObject*, forms::TCloseAction& Action) {
     // The user's edits stay, with Apply enabled, until the driver takes them or the user
     // cancels.
     Action = forms::TCloseAction::caNone;
+    failures.Report();
     return;
   }
   PostClosedNotice();
+  failures.Report();
 }
 
 void TdlgCfg::PostClosedNotice() {

@@ -168,6 +168,7 @@ class TdlgCfg : public forms::TForm {
   std::uint8_t FCardIndex = 0;
   std::uint8_t FCardCount = 0;
   bool FOkClicked = false;
+  bool saveFailed_ = false;  // its place could not be saved: not tried (nor reported) again
   bool FLoading = false;
   forms::TForm* FModal = nullptr;
 

@@ -1,6 +1,7 @@
 #include "sim/config_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/bytes.h"
+#include "platform/win/private_dir.h"
 
 namespace sim {
 namespace {
@@ -140,7 +142,51 @@ ReadOutcome ReadStoreFile(const std::filesystem::path& path, std::size_t limit,
 
 }  // namespace
 
+void ConfigStore::RemoveStaleTemporaryFiles() {
+  // "<record>.tmp-<process>": a process killed while it saved left it. Only a dead process's:
+  // another simulator on the same directory may be saving right now.
+  const std::string prefix = std::string(kFileName) + ".tmp-";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || name.size() == prefix.size() ||
+        name.size() > prefix.size() + 9 ||
+        name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+      continue;
+    }
+    const pid_t writer = static_cast<pid_t>(std::stol(name.substr(prefix.size())));
+    if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(it->path(), ignored);
+  }
+}
+
+std::string ConfigStore::DirectoryProblem(bool make) const {
+  std::error_code ec;
+  if (make) {
+    // Made for the user alone; the parents as the user's umask has them.
+    if (directory_.has_parent_path())
+      std::filesystem::create_directories(directory_.parent_path(), ec);
+    if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST)
+      return "cannot make " + directory_.string() + ": " + std::strerror(errno);
+  } else if (!std::filesystem::exists(directory_, ec)) {
+    return {};
+  }
+  // Whoever else can write there can plant the record, or a link in place of the temporary file.
+  return win::PrivateDirectoryProblem(directory_, true);
+}
+
 ConfigRecord ConfigStore::Load() {
+  if (const std::string problem = DirectoryProblem(false); !problem.empty()) {
+    keepFile_ = true;
+    keptBecause_ = problem;
+    errors_ << "orvano-sim: " << problem
+            << "; the configuration is neither read nor written there, the defaults are used\n";
+    return DefaultConfigRecord();
+  }
+  RemoveStaleTemporaryFiles();
   const auto path = Path();
   std::vector<BYTE> bytes;
   std::string why;
@@ -155,6 +201,7 @@ ConfigRecord ConfigStore::Load() {
     // Not damaged, only out of reach (permissions, a directory in its place): it may hold the
     // user's settings, so it is never replaced.
     keepFile_ = true;
+    keptBecause_ = "it could not be read";
     errors_ << "orvano-sim: the configuration file " << path.string() << " cannot be read (" << why
             << "); the defaults are used and the file is kept as it is\n";
     return DefaultConfigRecord();
@@ -185,8 +232,8 @@ ConfigRecord ConfigStore::Load() {
 
 bool ConfigStore::Save(const ConfigRecord& record) {
   if (keepFile_) {
-    errors_ << "orvano-sim: the configuration is not written to " << Path().string()
-            << ", which could not be read; it is kept until the simulator ends\n";
+    errors_ << "orvano-sim: the configuration is not written to " << Path().string() << " ("
+            << keptBecause_ << "); it is kept until the simulator ends\n";
     return false;
   }
   std::vector<BYTE> bytes(kHeaderSize + record.size());
@@ -195,23 +242,40 @@ bool ConfigStore::Save(const ConfigRecord& record) {
   win::PutLE32(bytes, 12, Crc32(record));
   std::memcpy(bytes.data() + kHeaderSize, record.data(), record.size());
 
-  std::error_code error;
-  std::filesystem::create_directories(directory_, error);
   const auto path = Path();
+  if (const std::string problem = DirectoryProblem(true); !problem.empty()) {
+    errors_ << "orvano-sim: the configuration could not be written to " << path.string() << " ("
+            << problem << "); it is kept until the simulator ends\n";
+    return false;
+  }
   auto temporary = path;
   temporary += ".tmp-" + std::to_string(::getpid());
+  // Made new and never through a link: whatever is found under the name (left by a copy with
+  // this process's number, or planted) is removed, not written through.
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(temporary.c_str(), kCreate, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
+    fd = ::open(temporary.c_str(), kCreate, 0600);
   bool written = false;
-  if (std::FILE* f = std::fopen(temporary.c_str(), "wb")) {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-              std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    written = std::fclose(f) == 0 && written;
+  if (fd >= 0) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    written = done == bytes.size() && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
   }
+  std::error_code error;
   if (written) {
     std::filesystem::rename(temporary, path, error);
     written = !error;
   }
   if (!written) {
-    std::filesystem::remove(temporary, error);
+    // Only a file this save made: what stood under the name and could not be replaced stays.
+    if (fd >= 0) std::filesystem::remove(temporary, error);
     errors_ << "orvano-sim: the configuration could not be written to " << path.string()
             << "; it is kept until the simulator ends\n";
   }

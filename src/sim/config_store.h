@@ -3,8 +3,11 @@
 // record) and the 880-byte record. A missing file is created with the defaults; a damaged or
 // short one is reported, set aside under a new name and replaced by the defaults; one that
 // cannot be read at all (permissions, a directory in its place) is reported and never replaced:
-// the defaults serve until the simulator ends. Writes go to a temporary file that is then renamed
-// over the old one, so a crash never leaves half a record.
+// the defaults serve until the simulator ends. Writes go to a temporary file, made new (never
+// through a link), that is then renamed over the old one, so a crash never leaves half a record.
+// Temporary files of writers that were killed are removed at the first load. The directory is
+// made 0700; one that belongs to another user or that others can write is
+// reported and never read or written.
 #pragma once
 
 #include <filesystem>
@@ -37,10 +40,15 @@ class ConfigStore {
 
  private:
   void SetAside(const std::string& reason);
+  // Removes the temporary files that writers killed while they saved left behind.
+  void RemoveStaleTemporaryFiles();
+  // Why the directory cannot hold the record (made first with `make`); empty when it can.
+  std::string DirectoryProblem(bool make) const;
 
   std::filesystem::path directory_;
   std::ostream& errors_;
   bool keepFile_ = false;  // the file could not be read: it is not ours to replace
+  std::string keptBecause_;
 };
 
 }  // namespace sim

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/win/private_dir.h"
 
 namespace sim {
 
@@ -36,6 +39,23 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
   }
   if (used != text.size() || value < low || value > high) return std::nullopt;
   return value;
+}
+
+// The text as it may go to a terminal: bytes other than printable ASCII as \xNN, so that a line
+// from the pipe cannot move the cursor, change colours or clear the screen.
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
 }
 
 std::optional<bool> OnOff(const std::string& text) {
@@ -151,8 +171,14 @@ std::filesystem::path ControlPath(const SettingLookup& environment) {
 ControlChannel::ControlChannel(std::filesystem::path path, std::shared_ptr<Driver> driver,
                                std::ostream& errors)
     : path_(std::move(path)), driver_(std::move(driver)), errors_(errors) {
-  std::error_code ignored;
-  std::filesystem::create_directories(path_.parent_path(), ignored);
+  // A directory made here is the user's alone (0700), and the pipe in it 0600.
+  if (const auto directory = path_.parent_path(); !directory.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(directory, ignored)) {
+      std::filesystem::create_directories(directory.parent_path(), ignored);
+      ::mkdir(directory.c_str(), 0700);
+    }
+  }
   struct stat st {};
   if (::lstat(path_.c_str(), &st) == 0 && !S_ISFIFO(st.st_mode)) {
     errors_ << "orvano-sim: " << path_.string()
@@ -164,12 +190,30 @@ ControlChannel::ControlChannel(std::filesystem::path path, std::shared_ptr<Drive
             << std::strerror(errno) << "\n";
     return;
   }
-  // Read and write, so that the pipe never reads as ended between two writers.
-  fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+  // Read and write, so that the pipe never reads as ended between two writers. Never through a
+  // link, and checked once open: a pipe found in place (made before, or by someone else in the
+  // meantime) is taken only if it is the user's and nobody else can write to it, since whoever
+  // writes to it drives the card.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0) {
     errors_ << "orvano-sim: cannot open the control pipe " << path_.string() << ": "
             << std::strerror(errno) << "\n";
-    if (fd_ >= 0) ::close(fd_);
+    return;
+  }
+  std::string problem;
+  if (::fstat(fd_, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+    problem = path_.string() + " is not a pipe";
+  } else {
+    problem = win::ForeignFileProblem(fd_, path_);
+  }
+  // What is removed at the end: this pipe, and nothing put in its place meanwhile.
+  pipeDevice_ = st.st_dev;
+  pipeInode_ = st.st_ino;
+  if (!problem.empty() || ::pipe2(wake_, O_CLOEXEC) != 0) {
+    if (problem.empty())
+      problem = "cannot open the control pipe: " + std::string(std::strerror(errno));
+    errors_ << "orvano-sim: " << problem << "; changes from elsewhere are not taken\n";
+    ::close(fd_);
     fd_ = -1;
     return;
   }
@@ -185,14 +229,18 @@ ControlChannel::~ControlChannel() {
   for (int fd : {fd_, wake_[0], wake_[1]}) {
     if (fd >= 0) ::close(fd);
   }
-  if (fd_ >= 0) {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+  // Only the pipe the channel used: a file the user has put at the path since stays.
+  struct stat st {};
+  if (fd_ >= 0 && ::lstat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) &&
+      st.st_dev == pipeDevice_ && st.st_ino == pipeInode_) {
+    ::unlink(path_.c_str());
   }
 }
 
 void ControlChannel::Run() {
+  constexpr std::size_t kMaxLine = 4096;
   std::string pending;
+  bool discarding = false;  // inside a line too long to take, until its newline
   char buffer[512];
   for (;;) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -204,13 +252,32 @@ void ControlChannel::Run() {
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
     if (n <= 0) continue;
     pending.append(buffer, static_cast<std::size_t>(n));
-    // A line longer than any command is garbage; it is dropped rather than kept growing.
-    if (pending.size() > 4096 && pending.find('\n') == std::string::npos) {
-      errors_ << "orvano-sim: control line too long, dropped\n";
-      pending.clear();
-    }
-    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      Handle(pending.substr(0, end));
+    // A line longer than any command is garbage: it is dropped whole, through its newline, and
+    // reported once; its tail is never taken for a line of its own.
+    for (;;) {
+      const auto end = pending.find('\n');
+      if (discarding) {
+        if (end == std::string::npos) {
+          pending.clear();
+          break;
+        }
+        pending.erase(0, end + 1);
+        discarding = false;
+        continue;
+      }
+      if (end == std::string::npos) {
+        if (pending.size() > kMaxLine) {
+          errors_ << "orvano-sim: control line longer than " << kMaxLine << " bytes, dropped\n";
+          pending.clear();
+          discarding = true;
+        }
+        break;
+      }
+      if (end > kMaxLine) {
+        errors_ << "orvano-sim: control line longer than " << kMaxLine << " bytes, dropped\n";
+      } else {
+        Handle(pending.substr(0, end));
+      }
       pending.erase(0, end + 1);
     }
   }
@@ -228,7 +295,8 @@ void ControlChannel::Handle(const std::string& line) {
       problem = e.what();
     }
   }
-  if (!problem.empty()) errors_ << "orvano-sim: control '" << line << "': " << problem << "\n";
+  if (!problem.empty())
+    errors_ << "orvano-sim: control '" << Printable(line) << "': " << Printable(problem) << "\n";
 }
 
 }  // namespace sim

@@ -17,6 +17,8 @@
 // error stream and changes nothing.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -52,7 +54,7 @@ std::filesystem::path ControlPath(const SettingLookup& environment);
 class ControlChannel {
  public:
   // Makes the pipe (a stale file of another kind in its place is reported and left alone) and
-  // starts reading; the pipe is removed when the channel ends.
+  // starts reading; the pipe is removed when the channel ends, if it is still the one it read.
   ControlChannel(std::filesystem::path path, std::shared_ptr<Driver> driver, std::ostream& errors);
   ~ControlChannel();
   ControlChannel(const ControlChannel&) = delete;
@@ -69,6 +71,8 @@ class ControlChannel {
   std::shared_ptr<Driver> driver_;
   std::ostream& errors_;
   int fd_ = -1;
+  dev_t pipeDevice_ = 0;
+  ino_t pipeInode_ = 0;
   int wake_[2] = {-1, -1};
   std::thread thread_;
 };

@@ -10,6 +10,7 @@
 #include "platform/win/kernel.h"
 #include "platform/win/messages.h"
 #include "platform/win/mmreg.h"
+#include "platform/win/private_dir.h"
 #include "platform/win/wow16.h"
 #include "sim/command_line.h"
 
@@ -837,7 +838,17 @@ std::shared_ptr<Driver> MakeDriverFromEnvironment(std::ostream& errors) {
   const SettingLookup environment = ProcessEnvironment();
   const std::filesystem::path directory = StateDirectory(environment);
   ReportUnknownVariables(SimulatorVariables(), errors);
-  SimSettings settings = ReadSettings(environment, directory / "settings", errors);
+  // Settings from a directory that someone else can write are someone else's (a log path of
+  // their choosing, say): only the environment's count then.
+  std::filesystem::path settingsFile = directory / "settings";
+  if (std::error_code ec; std::filesystem::exists(directory, ec)) {
+    if (const std::string problem = win::PrivateDirectoryProblem(directory, true);
+        !problem.empty()) {
+      errors << "orvano-sim: " << problem << "; its settings file is not read\n";
+      settingsFile.clear();
+    }
+  }
+  SimSettings settings = ReadSettings(environment, settingsFile, errors);
   return std::make_shared<Driver>(std::move(settings), directory, errors);
 }
 

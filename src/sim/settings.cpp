@@ -1,5 +1,6 @@
 #include "sim/settings.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <map>
 #include <vector>
+
+#include "platform/win/private_dir.h"
 
 namespace sim {
 namespace {
@@ -118,9 +121,14 @@ SettingLookup ProcessEnvironment() {
 std::filesystem::path StateDirectory(const SettingLookup& environment) {
   if (auto xdg = environment("XDG_STATE_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
     return std::filesystem::path(*xdg) / "orvano-sim";
-  if (auto home = environment("HOME"); home && !home->empty())
+  if (auto home = environment("HOME"); home && std::filesystem::path(*home).is_absolute())
     return std::filesystem::path(*home) / ".local" / "state" / "orvano-sim";
-  return std::filesystem::temp_directory_path() / "orvano-sim";
+  // Without HOME (a cleared environment): the user's home as the system knows it; never a
+  // directory of the temporary directory that anyone could have made.
+  if (const passwd* user = ::getpwuid(::getuid());
+      user && user->pw_dir && std::filesystem::path(user->pw_dir).is_absolute())
+    return std::filesystem::path(user->pw_dir) / ".local" / "state" / "orvano-sim";
+  return win::PrivateTemporaryDirectoryName("orvano-sim");
 }
 
 std::vector<std::string> SimulatorVariables() {

@@ -54,7 +54,9 @@ using SettingLookup = std::function<std::optional<std::string>(const std::string
 SettingLookup ProcessEnvironment();
 
 // $XDG_STATE_HOME/orvano-sim, or ~/.local/state/orvano-sim when XDG_STATE_HOME is unset or not
-// an absolute path.
+// an absolute path (the home from the user database when HOME is unset too). Only where the
+// user has no home at all, "orvano-sim-<uid>" in the temporary directory, which is used only if
+// it is the user's and nobody else can write it (see ConfigStore).
 std::filesystem::path StateDirectory(const SettingLookup& environment);
 
 // The names of the process environment's ORVANO_SIM_ variables.

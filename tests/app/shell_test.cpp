@@ -352,6 +352,62 @@ TEST_F(ShellTest, AnalogInputsBoxOpensAndFreesItsWindow) {
   EXPECT_EQ(wave().OpenHandleCount(), 0u) << "its control handles closed with it";
 }
 
+// A state that cannot be saved (the registry refuses every write, as a configuration directory
+// that cannot be written or a full disk does) never keeps a window open: whichever way the user
+// closes, the windows close, the boxes follow them, and the failure is reported once.
+TEST_F(ShellTest, AStateThatCannotBeSavedNeverKeepsAWindowOpen) {
+  CreateWindows(1);
+  struct Case {
+    const char* what;
+    std::vector<forms::TCheckBox*> open;  // ticked before the registry refuses
+    std::function<void()> close;          // the user's gesture
+    bool controlWindowCloses;
+  };
+  TMixControlWnd* control = MixControlWnd;
+  const Case cases[] = {
+      {"unticking Analog Inputs",
+       {control->chkAnalogInputs},
+       [&] { forms::Application->UserAction([&] { control->chkAnalogInputs->Toggle(); }); },
+       false},
+      {"closing the Analog Inputs window",
+       {control->chkAnalogInputs},
+       [&] { forms::Application->UserAction([&] { mixer::frmAnalogInp->Close(); }); },
+       false},
+      {"closing the control window with both mixer windows open",
+       {control->chkAnalogInputs, control->chkAnalogOutputs},
+       [&] { forms::Application->UserAction([&] { control->Close(); }); },
+       true},
+      {"closing the control window with the settings open",
+       {control->chkSettings},
+       [&] { forms::Application->UserAction([&] { control->Close(); }); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    registry().refuseWrite = nullptr;
+    control->Show();
+    for (forms::TCheckBox* box : c.open)
+      box->SetChecked(true);
+    forms::Application->ProcessMessages();
+    boxes().boxes.clear();
+    registry().refuseWrite = [](const std::string&, const std::string&) { return true; };
+
+    c.close();
+    forms::Application->ProcessMessages();
+
+    EXPECT_EQ(mixer::frmAnalogInp, nullptr);
+    EXPECT_EQ(mixer::frmAnalogOut, nullptr);
+    EXPECT_EQ(settings::dlgCfg, nullptr);
+    for (auto* box : {control->chkAnalogInputs, control->chkAnalogOutputs, control->chkSettings})
+      EXPECT_FALSE(box->Checked()) << box->Name();
+    EXPECT_EQ(control->Visible(), !c.controlWindowCloses);
+    ASSERT_EQ(boxes().boxes.size(), 1u) << "reported once";
+    EXPECT_EQ(boxes().boxes[0].text.rfind("Konnte Daten f\xC3\xBCr '", 0), 0u)
+        << boxes().boxes[0].text;
+    EXPECT_EQ(boxes().boxes[0].style, win::MB_OK | win::MB_ICONSTOP);
+  }
+}
+
 TEST_F(ShellTest, SettingsBoxOpensTheFirstDialogOnAFreshConfigurationAndFreesItThroughTheUntick) {
   CreateWindows(2);
   MixControlWnd->Show();

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -167,6 +169,112 @@ TEST_F(ConfigStoreTest, AnUnwritableDirectoryIsReportedAndTheRecordStillServed) 
   ConfigStore store(dir / "plain-file" / "state", errors);
   EXPECT_EQ(store.Load(), DefaultConfigRecord());
   EXPECT_NE(errors.str().find("could not be written"), std::string::npos);
+}
+
+// The record's directory is the user's alone; a temporary file of the record is made new, never
+// written through whatever lies under its name.
+TEST_F(ConfigStoreTest, ALinkInPlaceOfTheTemporaryFileIsNeverWrittenThrough) {
+  ConfigStore store(dir, errors);
+  store.Load();
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << std::oct << st.st_mode;
+
+  // A private file of the user's, and a link to it where the next save puts its temporary file
+  // (as someone who can write the directory, or a copy with this process's number, leaves it).
+  const auto victim = dir.parent_path() / (dir.filename().string() + "-private");
+  std::ofstream(victim) << "the user's own";
+  auto temporary = dir / ConfigStore::kFileName;
+  temporary += ".tmp-" + std::to_string(::getpid());
+  std::filesystem::create_symlink(victim, temporary);
+  ConfigRecord record{};
+  record.fill(0x3C);
+  EXPECT_TRUE(store.Save(record)) << errors.str();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own");
+  EXPECT_EQ(ConfigStore(dir, errors).Load(), record);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+  std::filesystem::remove(victim);
+
+  // What cannot be replaced under the name (a directory) stays, and the save is reported.
+  std::filesystem::create_directory(temporary);
+  std::ostringstream report;
+  ConfigStore blocked(dir, report);
+  blocked.Load();
+  EXPECT_FALSE(blocked.Save(record));
+  EXPECT_NE(report.str().find("could not be written"), std::string::npos) << report.str();
+  EXPECT_TRUE(std::filesystem::is_directory(temporary));
+}
+
+// A directory that someone else can write (another user's, or one open to everyone) may hold a
+// record, or links, of theirs: it is reported, neither read nor written, and the defaults serve.
+TEST_F(ConfigStoreTest, ADirectoryOthersCanWriteIsNeverReadOrWritten) {
+  constexpr uid_t kOther = 4242;  // made up: a user who is not the test's
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: cannot be shown here
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"another user's directory",
+       [&] { return ::getuid() == 0 && ::chown(dir.c_str(), kOther, kOther) == 0; },
+       "belongs to another user (uid 4242)"},
+      {"open to everyone",
+       [&] {
+         std::filesystem::permissions(dir, std::filesystem::perms::all);
+         return true;
+       },
+       "is open to other users (mode 0777)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    ConfigRecord planted{};
+    planted.fill(0x77);
+    ASSERT_TRUE(ConfigStore(dir, errors).Save(planted));
+    if (!c.make()) {
+      std::cout << "Case \"" << c.what << "\" left out: files of another user need root\n";
+      continue;
+    }
+    const std::vector<char> before = ReadFile();
+    std::ostringstream report;
+    ConfigStore store(dir, report);
+    EXPECT_EQ(store.Load(), DefaultConfigRecord()) << "the planted record was taken";
+    EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    ConfigRecord mine{};
+    mine.fill(0x12);
+    EXPECT_FALSE(store.Save(mine));
+    EXPECT_EQ(ReadFile(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  }
+}
+
+// A writer killed while it saved leaves its temporary file; the next start removes it, but never
+// one of a writer that still runs, nor anything else.
+TEST_F(ConfigStoreTest, TemporaryFilesOfKilledWritersGoAtTheNextStart) {
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const pid_t running = ::getppid();  // whoever started the test: alive while it runs
+  std::filesystem::create_directories(dir);
+  auto temporaryOf = [&](const std::string& writer) {
+    return dir / (std::string(ConfigStore::kFileName) + ".tmp-" + writer);
+  };
+  const std::filesystem::path stale = temporaryOf(std::to_string(dead));
+  const std::vector<std::filesystem::path> kept = {
+      temporaryOf(std::to_string(running)),
+      temporaryOf("12x"),
+      dir / "settings.tmp-1",
+  };
+  std::ofstream(stale) << "half a record";
+  for (const auto& file : kept)
+    std::ofstream(file) << "not the simulator's to remove";
+  ConfigStore store(dir, errors);
+  EXPECT_EQ(store.Load(), DefaultConfigRecord());
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const auto& file : kept)
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace

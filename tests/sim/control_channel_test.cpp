@@ -2,10 +2,13 @@
 #include "sim/control_channel.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -85,6 +88,16 @@ class ControlChannelTest : public testing::SimTest {
     }
     return true;
   }
+  // Bytes written to the pipe that the channel has not read yet.
+  int Unread() {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    int bytes = -1;
+    if (fd >= 0) {
+      if (::ioctl(fd, FIONREAD, &bytes) != 0) bytes = -1;
+      ::close(fd);
+    }
+    return bytes;
+  }
   std::filesystem::path pipe;
   std::ostringstream channelErrors;
 };
@@ -125,6 +138,110 @@ TEST_F(ControlChannelTest, AFileInThePipesPlaceIsLeftAlone) {
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "mine");
+}
+
+// Whoever can write to the pipe drives the card: a pipe the channel makes is the user's alone,
+// and one found in its place is taken only if it is the user's and nobody else can write to it.
+TEST_F(ControlChannelTest, APipeOfAnotherUserOrOpenToOthersIsRefused) {
+  Driver& driver = InstallDriver();
+  {
+    const auto fresh = stateDir() / "made" / "control";
+    ControlChannel channel(fresh, driver.shared_from_this(), channelErrors);
+    ASSERT_TRUE(channel.Listening()) << channelErrors.str();
+    struct stat st {};
+    ASSERT_EQ(::lstat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << std::oct << st.st_mode;
+    ASSERT_EQ(::lstat(fresh.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << std::oct << st.st_mode;
+  }
+  constexpr uid_t kOther = 4242;  // made up: a user who is not the test's
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;  // false: cannot be shown here
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"another user's pipe",
+       [&] {
+         return ::mkfifo(pipe.c_str(), 0600) == 0 && ::getuid() == 0 &&
+                ::chown(pipe.c_str(), kOther, kOther) == 0;
+       },
+       "belongs to another user (uid 4242)"},
+      {"the user's pipe, open to everyone",
+       [&] { return ::mkfifo(pipe.c_str(), 0600) == 0 && ::chmod(pipe.c_str(), 0666) == 0; },
+       "is open to other users (mode 0666)"},
+      {"a link to another user's pipe",
+       [&] {
+         const auto theirs = stateDir() / "theirs";
+         return ::mkfifo(theirs.c_str(), 0600) == 0 && ::getuid() == 0 &&
+                ::chown(theirs.c_str(), kOther, kOther) == 0 &&
+                ::symlink(theirs.c_str(), pipe.c_str()) == 0;
+       },
+       "is not a pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(stateDir() / "theirs");
+    if (!c.plant()) {
+      std::cout << "Case \"" << c.what << "\" left out: files of another user need root\n";
+      continue;
+    }
+    std::ostringstream report;
+    {
+      ControlChannel channel(pipe, driver.shared_from_this(), report);
+      EXPECT_FALSE(channel.Listening());
+    }
+    EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(pipe)))
+        << "what was found is left where it was";
+  }
+}
+
+// At its end the channel removes its own pipe, and only that: a file the user has put at the
+// path meanwhile stays.
+TEST_F(ControlChannelTest, TheEndRemovesOnlyThePipeItUsed) {
+  Driver& driver = InstallDriver();
+  {
+    ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
+    ASSERT_TRUE(channel.Listening());
+    std::filesystem::remove(pipe);
+    std::ofstream(pipe) << "the user's notes";
+  }
+  std::ifstream kept(pipe);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's notes");
+}
+
+// A line longer than any command is dropped whole, through its newline, with one report; what
+// follows its first 4,096 bytes is never taken for a command. What is reported of a line shows
+// only printable characters.
+TEST_F(ControlChannelTest, ALongLineIsDroppedWholeAndReportsShowOnlyPrintableText) {
+  SimSettings settings;
+  settings.cards = 1;
+  Driver& driver = InstallDriver(settings);
+  const WORD volume = driver.OutputVolume(0, 0);
+  {
+    ControlChannel channel(pipe, driver.shared_from_this(), channelErrors);
+    ASSERT_TRUE(channel.Listening());
+    // The tail of the long line is a command, and it arrives after the channel has read more
+    // than a line may hold.
+    Send(std::string(4608, 'x'));
+    EXPECT_TRUE(Eventually([&] { return Unread() == 0; }));
+    Send(" volume 0 0 0x1234\n");
+    Send(std::string(4500, 'y') + " volume 0 0 0x4321\n");  // one whole line in a few reads
+    Send("mute\x1b[2J-in 0 0 on\nrecord 0 0 on\n");
+    EXPECT_TRUE(Eventually([&] { return driver.Recording(0, 0); }));
+  }
+  EXPECT_EQ(driver.OutputVolume(0, 0), volume) << "the tail of a long line was taken";
+  const std::string report = channelErrors.str();
+  std::size_t tooLong = 0;
+  for (auto at = report.find("longer than 4096 bytes"); at != std::string::npos;
+       at = report.find("longer than 4096 bytes", at + 1)) {
+    ++tooLong;
+  }
+  EXPECT_EQ(tooLong, 2u) << report;
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << report;
+  EXPECT_NE(report.find("'mute\\x1B[2J-in 0 0 on'"), std::string::npos) << report;
 }
 
 TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {

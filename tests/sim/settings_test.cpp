@@ -1,11 +1,14 @@
 #include "sim/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "sim/driver.h"
 
 namespace sim {
 namespace {
@@ -185,6 +188,45 @@ TEST(SimSettingsTest, StateDirectoryFollowsXdgStateHome) {
             std::filesystem::path("/home/u/.local/state/orvano-sim"));
   EXPECT_EQ(StateDirectory(Table({{"HOME", "/home/u"}})),
             std::filesystem::path("/home/u/.local/state/orvano-sim"));
+  // Without HOME (a cleared environment) the user's home from the user database: never a
+  // directory of the shared temporary directory, which another user could have made first.
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const std::filesystem::path home = std::filesystem::path(user->pw_dir) / ".local" / "state";
+  EXPECT_EQ(StateDirectory(Table({})), home / "orvano-sim");
+  EXPECT_EQ(StateDirectory(Table({{"HOME", ""}, {"XDG_STATE_HOME", "relative"}})),
+            home / "orvano-sim");
+}
+
+// The settings file of a state directory that others can write could be anyone's (a log path
+// of their choosing, say): it is not read, and the environment alone counts.
+TEST(SimSettingsTest, TheSettingsFileOfADirectoryOthersCanWriteIsNotRead) {
+  if (std::getenv("ORVANO_SIM_CARDS")) GTEST_SKIP() << "the environment sets the cards";
+  char pattern[] = "/tmp/orvano-sim-settings-XXXXXX";
+  const std::filesystem::path root = ::mkdtemp(pattern);
+  const std::filesystem::path directory = root / "orvano-sim";
+  std::filesystem::create_directories(directory);
+  std::ofstream(directory / "settings") << "ORVANO_SIM_CARDS=4\n";
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> savedState =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("XDG_STATE_HOME", root.c_str(), 1);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open to everyone" : "the user's alone");
+    std::filesystem::permissions(
+        directory, open ? std::filesystem::perms::all : std::filesystem::perms::owner_all);
+    std::ostringstream errors;
+    const auto driver = MakeDriverFromEnvironment(errors);
+    EXPECT_EQ(driver->CardCount(), open ? 2 : 4);
+    EXPECT_EQ(errors.str().find("is open to other users") != std::string::npos, open)
+        << errors.str();
+  }
+  if (savedState) {
+    ::setenv("XDG_STATE_HOME", savedState->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
