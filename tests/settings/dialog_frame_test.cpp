@@ -458,7 +458,7 @@ TEST_F(DialogFrameTest, InfoShowsTheAboutBoxModally) {
   EXPECT_TRUE(modal);
   EXPECT_FALSE(app::AboutBox->Visible());
   forms::TComponent::Free(app::AboutBox);
-  app::AboutBox = nullptr;
+  EXPECT_EQ(app::AboutBox, nullptr) << "the reference clears itself";
 }
 
 TEST_F(DialogFrameTest, EachCardKeepsItsPagesAndSelectionsBetweenOpenings) {
