@@ -316,9 +316,11 @@ class ProgramTest(unittest.TestCase):
         icon = wait_for(self.desktop.tray_icon, 40)
         self.assertTrue(icon, "no icon in the notification area")
         # The icon can show a moment before the program takes clicks (longer on a loaded
-        # machine, under the sanitizers): a user double-clicks again.
+        # machine, under the sanitizers): a user double-clicks again, where the icon is then (an
+        # icon of a copy that just ended can linger a moment and move the new one along).
         window = None
         for _ in range(6):
+            icon = self.desktop.tray_icon() or icon
             self.desktop.click(*icon, repeat=2)
             window = wait_for(lambda: self.desktop.visible_windows("^Orvano$"), 5)
             if window:

@@ -43,6 +43,10 @@ class DevTest(unittest.TestCase):
             fake = Path(tmp) / "dpkg-query"
             fake.write_text('#!/bin/sh\necho "$@" >> "%s"\nprintf "install ok installed"\n' % log)
             fake.chmod(0o755)
+            # The formatter itself need not be here: the test is about what is asked for.
+            formatter = Path(tmp) / "clang-format"
+            formatter.write_text("#!/bin/sh\nexit 0\n")
+            formatter.chmod(0o755)
             env = dict(os.environ, PATH=f"{tmp}:{os.environ['PATH']}")
             result = run_dev("lint", env=env)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
