@@ -722,6 +722,16 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue(window, "the settings dialog did not open")
         return window[0]
 
+    def open_settings_dialog(self):
+        """The control window, then its " Settings" box: the box, card 1's dialog and the record."""
+        cx, cy, _, _ = self.open_control_window()
+        settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
+        self.desktop.click(*settings_box)
+        dialog = self.settings_dialog()
+        before = self.sim_record()
+        self.assertEqual(len(before), 880)
+        return settings_box, dialog, before
+
     def sim_record(self):
         """The 880 bytes of the configuration record the simulated driver keeps, after its header."""
         with open(os.path.join(self.home, "state", "orvano-sim", "driver-config.bin"), "rb") as f:
@@ -740,12 +750,7 @@ class ProgramTest(unittest.TestCase):
 
     def test_settings_dialog_switches_a_filter_in_the_matrix_and_keeps_its_view(self):
         program = self.start(ORVANO_SIM_CARDS="1")
-        cx, cy, _, _ = self.open_control_window()
-        settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
-        self.desktop.click(*settings_box)
-        dialog = self.settings_dialog()
-        before = self.sim_record()
-        self.assertEqual(len(before), 880)
+        settings_box, dialog, before = self.open_settings_dialog()
         x, y, _, _ = self.desktop.geometry(dialog)
 
         def choose(list_x, list_y, item):
@@ -816,12 +821,7 @@ class ProgramTest(unittest.TestCase):
 
     def test_settings_dialog_sends_an_audio_change_on_enter_and_opens_the_next_card_beside_it(self):
         program = self.start(ORVANO_SIM_CARDS="2")
-        cx, cy, _, _ = self.open_control_window()
-        settings_box = (cx + 16, cy + 48 + 7)  # " Settings"
-        self.desktop.click(*settings_box)
-        dialog = self.settings_dialog()
-        before = self.sim_record()
-        self.assertEqual(len(before), 880)
+        settings_box, dialog, before = self.open_settings_dialog()
         x, y, _, _ = self.desktop.geometry(dialog)
         box = self.CURSOR_BOX
         was = self.ticked(dialog, box)
