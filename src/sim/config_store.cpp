@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/bytes.h"
+#include "platform/win/posix_io.h"
 #include "platform/win/private_dir.h"
 
 namespace sim {
@@ -258,14 +259,7 @@ bool ConfigStore::Save(const ConfigRecord& record) {
     fd = ::open(temporary.c_str(), kCreate, 0600);
   bool written = false;
   if (fd >= 0) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    written = done == bytes.size() && ::fsync(fd) == 0;
+    written = win::WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
   }
   std::error_code error;

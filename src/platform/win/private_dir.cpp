@@ -7,15 +7,13 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/win/posix_io.h"
+
 namespace win {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ErrnoText(int error) {
-  return std::system_category().message(error);
-}
 
 std::string OwnerAndModeProblem(const struct stat& st, const fs::path& path, mode_t forbidden) {
   if (st.st_uid != ::getuid()) {

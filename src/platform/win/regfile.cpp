@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/win/posix_io.h"
 #include "platform/win/regedit4.h"
 
 namespace win {
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 constexpr auto kLockPatience = std::chrono::seconds(2);
 constexpr int kMaxSymlinkHops = 40;
 constexpr int kMaxDamagedCopies = 1000;
-
-std::string ErrnoText(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
 
 void Report(const std::string& text) {
   std::fprintf(stderr, "orvano: %s\n", text.c_str());
@@ -152,14 +149,7 @@ fs::path KeepDamagedCopy(const fs::path& file, const std::string& bytes, std::st
       error = "cannot create " + copy.string() + ": " + ErrnoText(errno);
       return {};
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    const int writeError = done == bytes.size() ? 0 : (errno ? errno : EIO);
+    const int writeError = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : (errno ? errno : EIO);
     const bool flushed = writeError == 0 && ::fsync(fd) == 0;
     const int flushError = errno;
     ::close(fd);
@@ -402,13 +392,7 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
     return what + " " + temp.string() + ": " + ErrnoText(error);
   };
 
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write", true);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!WriteAll(fd, content.data(), content.size())) return fail("cannot write", true);
   // A rewritten file keeps the permissions the user gave it.
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
