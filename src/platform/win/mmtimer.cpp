@@ -46,136 +46,141 @@ std::chrono::steady_clock::time_point OnResolutionGrid(
   return TimerGridOrigin() + steps * step;
 }
 
-struct ThreadTimers::Timer {
-  UINT id = 0;
-  UINT delay = 0;
-  UINT resolution = 0;
-  bool periodic = false;
-  TimeCallback callback;
-  DWORD_PTR user = 0;
+struct ThreadTimers::State {
+  using Clock = std::chrono::steady_clock;
+
+  struct Timer {
+    UINT delay = 0;
+    UINT resolution = 0;
+    bool periodic = false;
+    // Shared so that a callback that kills its own timer keeps running on a live object, and so
+    // that a beat copies a reference count rather than the callback itself.
+    std::shared_ptr<const TimeCallback> callback;
+    DWORD_PTR user = 0;
+    Clock::time_point due;
+  };
 
   std::mutex mutex;
-  std::condition_variable wake;
-  bool killed = false;    // set by KillEvent; the thread leaves before the next call
-  bool finished = false;  // a one-shot timer has fired and its thread is leaving
+  std::condition_variable wake;  // the thread: timers changed or the service is going
+  std::condition_variable calm;  // killers: the running callback has returned
+  std::map<UINT, Timer> timers;
+  UINT nextId = 1;
+  UINT running = 0;  // the timer whose callback is under way, 0 for none
+  bool stopping = false;
   std::thread thread;
+  std::thread::id threadId;
 
   void Run() {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(delay);
-    auto due = OnResolutionGrid(Clock::now() + period, resolution);
     std::unique_lock lock(mutex);
-    for (;;) {
-      if (wake.wait_until(lock, due, [&] { return killed; })) return;
-      lock.unlock();
-      callback(id, 0, user, 0, 0);
-      lock.lock();
-      if (!periodic) {
-        finished = true;
-        return;
+    while (!stopping) {
+      // The earliest due timer; among equal due times the older id first.
+      auto next = timers.end();
+      for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (next == timers.end() || it->second.due < next->second.due) next = it;
       }
-      due += period;
+      if (next == timers.end()) {
+        wake.wait(lock);
+        continue;
+      }
+      if (const Clock::time_point due = next->second.due; Clock::now() < due) {
+        // Woken early by a change, or late by a spurious wake-up: look again either way. The due
+        // time is a copy: the timer may be killed while the thread waits.
+        wake.wait_until(lock, due);
+        continue;
+      }
+      const UINT id = next->first;
+      const std::shared_ptr<const TimeCallback> callback = next->second.callback;
+      const DWORD_PTR user = next->second.user;
+      running = id;
+      lock.unlock();
+      (*callback)(id, 0, user, 0, 0);
+      lock.lock();
+      running = 0;
+      calm.notify_all();
+      // Looked up again: the callback, or another thread meanwhile, may have killed it.
+      auto it = timers.find(id);
+      if (it == timers.end()) continue;
+      Timer& timer = it->second;
+      if (!timer.periodic) {
+        timers.erase(it);
+        continue;
+      }
+      const auto period = std::chrono::milliseconds(timer.delay);
+      timer.due += period;
       const auto now = Clock::now();
       // Missed beats are skipped, not caught up.
-      if (due <= now) due = OnResolutionGrid(now + period, resolution);
+      if (timer.due <= now) timer.due = OnResolutionGrid(now + period, timer.resolution);
     }
   }
 };
 
-ThreadTimers::ThreadTimers() = default;
+ThreadTimers::ThreadTimers() : state_(std::make_shared<State>()) {}
 
 ThreadTimers::~ThreadTimers() {
-  std::map<UINT, std::shared_ptr<Timer>> timers;
+  std::map<UINT, State::Timer> timers;
   {
-    std::lock_guard lock(mutex_);
-    timers.swap(timers_);
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    timers.swap(state_->timers);
   }
-  for (auto& [id, timer] : timers) {
-    {
-      std::lock_guard lock(timer->mutex);
-      timer->killed = true;
-    }
-    timer->wake.notify_all();
-    if (timer->thread.get_id() == std::this_thread::get_id()) {
-      timer->thread.detach();
-    } else if (timer->thread.joinable()) {
-      timer->thread.join();
-    }
-  }
-}
-
-void ThreadTimers::ReapFinishedLocked() {
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    bool finished;
-    {
-      std::lock_guard lock(it->second->mutex);
-      finished = it->second->finished;
-    }
-    // A finished one-shot thread only returns; joining it does not wait for anything.
-    if (finished && it->second->thread.get_id() != std::this_thread::get_id()) {
-      it->second->thread.join();
-      it = timers_.erase(it);
-    } else {
-      ++it;
-    }
+  state_->wake.notify_all();
+  if (!state_->thread.joinable()) return;
+  if (state_->thread.get_id() == std::this_thread::get_id()) {
+    // Destroyed from a callback: the thread leaves when that callback returns, holding the state.
+    state_->thread.detach();
+  } else {
+    state_->thread.join();
   }
 }
 
 UINT ThreadTimers::SetEvent(UINT delay, UINT resolution, TimeCallback callback, DWORD_PTR user,
                             UINT flags) {
   if (!AcceptableRequest(delay, callback, flags)) return 0;
-  auto timer = std::make_shared<Timer>();
-  timer->delay = delay;
+  State::Timer timer;
+  timer.delay = delay;
   // Never coarser than the delay itself: a timer is never late by more than its own period.
-  timer->resolution = std::min(resolution, delay);
-  timer->periodic = (flags & TIME_PERIODIC) != 0;
-  timer->callback = std::move(callback);
-  timer->user = user;
-  std::lock_guard lock(mutex_);
-  ReapFinishedLocked();
-  do {
-    timer->id = nextId_++;
-    if (nextId_ == 0) nextId_ = 1;
-  } while (timers_.contains(timer->id));
-  // The thread keeps its timer alive, so a thread left to finish on its own is safe.
-  timer->thread = std::thread([timer] { timer->Run(); });
-  timers_.emplace(timer->id, timer);
-  return timer->id;
+  timer.resolution = std::min(resolution, delay);
+  timer.periodic = (flags & TIME_PERIODIC) != 0;
+  timer.callback = std::make_shared<const TimeCallback>(std::move(callback));
+  timer.user = user;
+  timer.due =
+      OnResolutionGrid(State::Clock::now() + std::chrono::milliseconds(delay), timer.resolution);
+  State& state = *state_;
+  UINT id;
+  {
+    std::lock_guard lock(state.mutex);
+    do {
+      id = state.nextId++;
+      if (state.nextId == 0) state.nextId = 1;
+    } while (id == 0 || state.timers.contains(id));
+    state.timers.emplace(id, std::move(timer));
+    // The thread starts with the first timer: a process that never meters never has it.
+    if (!state.thread.joinable()) {
+      state.thread = std::thread([shared = state_] { shared->Run(); });
+      state.threadId = state.thread.get_id();
+    }
+  }
+  state.wake.notify_one();
+  return id;
 }
 
 MMRESULT ThreadTimers::KillEvent(UINT id) {
-  std::shared_ptr<Timer> timer;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return MMSYSERR_INVALPARAM;
-    timer = it->second;
-    timers_.erase(it);
+  State& state = *state_;
+  std::unique_lock lock(state.mutex);
+  auto it = state.timers.find(id);
+  if (it == state.timers.end()) return MMSYSERR_INVALPARAM;
+  state.timers.erase(it);
+  // A callback of this timer under way on the thread finishes before the kill returns, unless
+  // the kill comes from a callback on that thread (then it is its own, or none is running).
+  if (std::this_thread::get_id() != state.threadId) {
+    state.calm.wait(lock, [&] { return state.running != id; });
   }
-  bool alreadyFired;
-  {
-    std::lock_guard lock(timer->mutex);
-    alreadyFired = timer->finished;
-    timer->killed = true;
-  }
-  timer->wake.notify_all();
-  if (timer->thread.get_id() == std::this_thread::get_id()) {
-    // Killed from its own callback: the thread leaves when the callback returns.
-    timer->thread.detach();
-  } else {
-    timer->thread.join();
-  }
-  return alreadyFired ? MMSYSERR_INVALPARAM : TIMERR_NOERROR;
+  return TIMERR_NOERROR;
 }
 
 std::size_t ThreadTimers::ActiveCount() const {
-  std::lock_guard lock(mutex_);
-  std::size_t active = 0;
-  for (const auto& [id, timer] : timers_) {
-    std::lock_guard timerLock(timer->mutex);
-    if (!timer->finished) ++active;
-  }
-  return active;
+  std::lock_guard lock(state_->mutex);
+  return state_->timers.size();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Multimedia timers: timeSetEvent, timeKillEvent, timeGetDevCaps.
 //
-// Production runs one real thread per timer. Tests install VirtualTimers, a clock that they
+// Production runs every timer on one real thread. Tests install VirtualTimers, a clock that they
 // advance: due callbacks then run synchronously, in due order, on the advancing thread.
 //
 // Both keep the promise that window destruction relies on: once timeKillEvent has returned, the
@@ -65,8 +65,11 @@ std::chrono::steady_clock::time_point TimerGridOrigin();
 std::chrono::steady_clock::time_point OnResolutionGrid(
     std::chrono::steady_clock::time_point earliest, UINT resolution);
 
-// One thread per timer; periodic timers keep their rhythm (the next due time is the previous
-// one plus the delay) but skip beats they missed rather than firing in a burst.
+// Every timer of the service runs on one thread, as the system's multimedia timers do: each
+// wake-up serves every timer then due, so windows whose timers share a grid cost one wake-up a
+// beat between them rather than one each. Periodic timers keep their rhythm (the next due time is
+// the previous one plus the delay) but skip beats they missed rather than firing in a burst. A
+// slow callback delays the others; the program's callbacks only post messages.
 class ThreadTimers : public TimerService {
  public:
   ThreadTimers();
@@ -77,12 +80,10 @@ class ThreadTimers : public TimerService {
   std::size_t ActiveCount() const;
 
  private:
-  struct Timer;
-  void ReapFinishedLocked();
-
-  mutable std::mutex mutex_;
-  std::map<UINT, std::shared_ptr<Timer>> timers_;
-  UINT nextId_ = 1;
+  struct State;
+  // Shared with the thread, so a service destroyed from one of its own callbacks leaves the
+  // thread something valid to finish with.
+  std::shared_ptr<State> state_;
 };
 
 // A virtual clock. Nothing runs until Advance; callbacks run on the advancing thread. A

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -132,7 +135,7 @@ TEST(ThreadTimersTest, TimersWithAResolutionFallDueOnOneGrid) {
   }
 }
 
-TEST(ThreadTimersTest, PeriodicTimerRunsOnItsOwnThreadUntilKilled) {
+TEST(ThreadTimersTest, PeriodicTimerRunsOnTheTimerThreadUntilKilled) {
   ThreadTimers timers;
   std::mutex m;
   std::condition_variable cv;
@@ -213,6 +216,78 @@ TEST(ThreadTimersTest, CallbackMayKillItsOwnTimerAndOneShotsEndOnTheirOwn) {
   EXPECT_EQ(onceCalls, 1);
   EXPECT_EQ(timers.ActiveCount(), 0u);
   (void)once;
+}
+
+// Every window's timers share one thread: one wake-up a beat for all of them.
+TEST(ThreadTimersTest, EveryTimerRunsOnOneThread) {
+  ThreadTimers timers;
+  std::mutex m;
+  std::condition_variable cv;
+  std::map<UINT, std::set<std::thread::id>> threadsOf;
+  std::vector<UINT> ids;
+  for (UINT delay : {1u, 2u, 3u, 5u}) {
+    ids.push_back(timers.SetEvent(
+        delay, delay,
+        [&](UINT id, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+          std::lock_guard lock(m);
+          threadsOf[id].insert(std::this_thread::get_id());
+          cv.notify_all();
+        },
+        0, TIME_PERIODIC));
+  }
+  ASSERT_TRUE(WaitFor(m, cv, [&] {
+    for (UINT id : ids) {
+      if (!threadsOf.contains(id)) return false;
+    }
+    return true;
+  }));
+  for (UINT id : ids)
+    EXPECT_EQ(timers.KillEvent(id), TIMERR_NOERROR);
+  std::set<std::thread::id> all;
+  for (const auto& [id, threads] : threadsOf)
+    all.insert(threads.begin(), threads.end());
+  EXPECT_EQ(all.size(), 1u);
+  EXPECT_FALSE(all.contains(std::this_thread::get_id()));
+}
+
+// A kill waits for its own timer's callback only: a window closing while another window's
+// callback is held up (say, waiting for the window's thread) must not hang, and a callback may
+// kill another timer of the thread.
+TEST(ThreadTimersTest, AKillWaitsForNoOtherTimersCallback) {
+  ThreadTimers timers;
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> once{false};
+  const UINT idle = timers.SetEvent(
+      1000, 1, [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}, 0, TIME_PERIODIC);
+  const UINT blocked = timers.SetEvent(
+      1, 1,
+      [&](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+        if (once.exchange(true)) return;
+        entered.set_value();
+        released.wait();
+      },
+      0, TIME_PERIODIC);
+  entered.get_future().wait();
+  auto kill = std::async(std::launch::async, [&] { return timers.KillEvent(idle); });
+  ASSERT_EQ(kill.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(kill.get(), TIMERR_NOERROR);
+  release.set_value();
+
+  std::promise<MMRESULT> killedFromCallback;
+  const UINT victim = timers.SetEvent(
+      1000, 1, [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}, 0, TIME_PERIODIC);
+  timers.SetEvent(
+      1, 1,
+      [&, victim](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+        killedFromCallback.set_value(timers.KillEvent(victim));
+      },
+      0, TIME_ONESHOT);
+  auto result = killedFromCallback.get_future();
+  ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(result.get(), TIMERR_NOERROR);
+  EXPECT_EQ(timers.KillEvent(blocked), TIMERR_NOERROR);
 }
 
 TEST(ThreadTimersTest, DestroyingTheServiceStopsEveryTimer) {
