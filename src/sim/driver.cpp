@@ -428,11 +428,15 @@ DWORD Driver::MixerMessage(const Endpoint& endpoint, DWORD handle, UINT message,
                            static_cast<DWORD>(p1), result});
     }
   }
-  if (!posts.empty()) detail += ", posts " + std::to_string(posts.size()) + " notification(s)";
-  log_.Write(std::string(DirectionName(endpoint.direction)) + "Message handle " + Hex(handle) +
-             " (card " + std::to_string(endpoint.card) + ", pair " + std::to_string(endpoint.pair) +
-             ") " + MixerMessageName(message) + " dwParam1=" + Parameter(p1) +
-             " dwParam2=" + Parameter(p2) + " -> " + ResultText(result) + detail);
+  // The line is built only for a log that is kept: a metering window sends several messages a
+  // tick, and nothing of an unlogged one should cost a string.
+  if (log_.Enabled()) {
+    if (!posts.empty()) detail += ", posts " + std::to_string(posts.size()) + " notification(s)";
+    log_.Write(std::string(DirectionName(endpoint.direction)) + "Message handle " + Hex(handle) +
+               " (card " + std::to_string(endpoint.card) + ", pair " +
+               std::to_string(endpoint.pair) + ") " + MixerMessageName(message) + " dwParam1=" +
+               Parameter(p1) + " dwParam2=" + Parameter(p2) + " -> " + ResultText(result) + detail);
+  }
   Post(posts);
   return result;
 }
@@ -446,12 +450,14 @@ DWORD Driver::HandleMixerMessage(const Endpoint& endpoint, DWORD handle, UINT me
       detail = " (block " + Address('$', p1) + " too small or gone)";
       return win::MMSYSERR_INVALPARAM;
     }
-    detail = ", block = " + Hex(value);
+    // The two answers of every poll: described only for a log that is kept.
+    if (log_.Enabled()) detail = ", block = " + Hex(value);
     return win::MMSYSERR_NOERROR;
   };
   auto levels = [&](const Levels& l) -> DWORD {
     if (!WriteLevels(p1, l)) return answer(false, 0);
-    detail = ", levels " + std::to_string(l.first) + " " + std::to_string(l.second);
+    if (log_.Enabled())
+      detail = ", levels " + std::to_string(l.first) + " " + std::to_string(l.second);
     return win::MMSYSERR_NOERROR;
   };
   auto notifyAdd = [&]() -> DWORD {

@@ -143,6 +143,32 @@ void Backend::UpdateExposure() {
   exposed_.swap(exposed);
 }
 
+namespace {
+
+// Draws nothing and keeps nothing; text is measured as the recording canvas measures it.
+class DiscardingCanvas : public RecordingCanvas {
+ public:
+  void FillRect(const TRect&) override {}
+  void Rectangle(const TRect&) override {}
+  void FrameRect(const TRect&) override {}
+  void DrawFocusRect(const TRect&) override {}
+  void Line(int, int, int, int) override {}
+  void Ellipse(const TRect&) override {}
+  void RoundRect(const TRect&, int, int) override {}
+  void DrawText(const TRect&, const std::string&, unsigned) override {}
+  void DrawImage(const TRect&, const std::vector<std::uint8_t>&, bool) override {}
+};
+
+void PaintSafely(TControl& control, forms::TCanvas& canvas) {
+  try {
+    control.Paint(canvas);
+  } catch (...) {
+    if (forms::Application) forms::Application->HandleException(&control);
+  }
+}
+
+}  // namespace
+
 void Backend::DeliverPaints() {
   // Painting may ask for more painting, or place controls; each round takes what is queued at
   // its start.
@@ -156,15 +182,17 @@ void Backend::DeliverPaints() {
       TControl* control = round_[i];
       // Asked for while hidden or clipped away: a screen paints nothing of it.
       if (!control || !exposed_.count(control)) continue;
-      RecordingCanvas canvas;
-      canvas.Font = control->Font();
-      try {
-        control->Paint(canvas);
-      } catch (...) {
-        if (forms::Application) forms::Application->HandleException(control);
+      if (KeepPaints) {
+        RecordingCanvas canvas;
+        canvas.Font = control->Font();
+        PaintSafely(*control, canvas);
+        lastPaint_[control] = std::move(canvas.ops);
+      } else {
+        DiscardingCanvas canvas;
+        canvas.Font = control->Font();
+        PaintSafely(*control, canvas);
       }
       ++paintCounts_[control];
-      lastPaint_[control] = std::move(canvas.ops);
     }
     round_.clear();
   }

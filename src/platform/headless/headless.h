@@ -50,6 +50,10 @@ class Backend : public forms::Backend {
   void SetTimer(win::HWND hwnd, unsigned id, unsigned milliseconds) override;
   void KillTimer(win::HWND hwnd, unsigned id) override;
 
+  // Off: controls are still painted as a screen paints them, but onto a canvas that keeps
+  // nothing, so that what the program itself allocates while painting can be counted.
+  bool KeepPaints = true;
+
   // Runs when the loop would wait with no message; a test sets a modal result or posts a
   // message here. Without one, a wait that finds nothing within a few seconds fails.
   std::function<void()> OnIdle;

@@ -1,12 +1,13 @@
 #include "platform/win/messages.h"
 
 #include <condition_variable>
-#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+
+#include "platform/win/ring_queue.h"
 
 namespace win {
 namespace {
@@ -19,11 +20,13 @@ struct Entry {
 struct Queue {
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<Entry> sent;
-  std::deque<Entry> posted;
+  RingQueue<Entry> sent;
+  RingQueue<Entry> posted;
   std::unordered_map<HWND, std::shared_ptr<WindowProc>> windows;
   HWND nextHandle = 0x0100;
-  std::function<void()> wakeup;
+  // Shared, so that a post takes it out of the lock by a reference count, not by copying what the
+  // callback holds.
+  std::shared_ptr<const std::function<void()>> wakeup;
   std::thread::id uiThread;
   bool uiThreadBound = false;
 };
@@ -41,13 +44,13 @@ std::shared_ptr<WindowProc> FindProc(HWND hwnd) {
 }
 
 void Wake() {
-  std::function<void()> wakeup;
+  std::shared_ptr<const std::function<void()>> wakeup;
   {
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     wakeup = q.wakeup;
   }
-  if (wakeup) wakeup();
+  if (wakeup && *wakeup) (*wakeup)();
 }
 
 }  // namespace
@@ -176,7 +179,7 @@ std::size_t PendingMessageCount() {
 void SetQueueWakeup(std::function<void()> wakeup) {
   Queue& q = TheQueue();
   std::lock_guard lock(q.mutex);
-  q.wakeup = std::move(wakeup);
+  q.wakeup = wakeup ? std::make_shared<const std::function<void()>>(std::move(wakeup)) : nullptr;
 }
 
 WORD WindowHandle16(HWND hwnd) {
