@@ -4,9 +4,9 @@
 # enough to show every card, side by side with the hand-written Qt yardstick drawing as many
 # meters at the same rates (10 Hz levels, 25 Hz decay ticks), in as many windows as asked (each
 # with its own poll and tick, as each mixer window has). Reads from /proc the CPU time of
-# both programs over a steady stretch and their memory, in several rounds, each with both
-# programs started afresh, and gives each round's ratio and their median. Needs the release build
-# (./dev bench builds it).
+# both programs over a steady stretch, their context switches (wake-ups) and their memory, in
+# several rounds, each with both programs started afresh, and gives each round's ratio and their
+# median. Needs the release build (./dev bench builds it).
 #   tools/measure_mixer.sh [inputs|outputs|both, default inputs] [seconds per round, default 60]
 #                          [seconds per sample, default 5] [rounds, default 3]
 #                          [yardstick windows, default 1]
@@ -47,6 +47,12 @@ trap cleanup EXIT
 start_virtual_display 96 2560x1600
 start_notification_area
 
+# Context switches of every thread of the process so far (voluntary and not): each is a wake-up.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '$1 ~ /ctxt_switches:$/ {n += $2} END {printf "%d\n", n}'
+}
+threads() { ls /proc/"$1"/task 2>/dev/null | wc -l; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
 status() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -114,6 +120,10 @@ run_round() {
   local s_prev b_prev s_now b_now
   s_prev=$(cpu_ns "$sys")
   b_prev=$(cpu_ns "$base")
+  local s_cs0 b_cs0 started
+  s_cs0=$(switches "$sys")
+  b_cs0=$(switches "$base")
+  started=$(date +%s.%N)
   : >"$log"
   for _ in $(seq "$samples"); do
     sleep "$step"
@@ -123,6 +133,12 @@ run_round() {
     s_prev=$s_now
     b_prev=$b_now
   done
+  local elapsed s_cs b_cs s_threads b_threads
+  elapsed=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {print b - a}')
+  s_cs=$(awk -v a="$s_cs0" -v b="$(switches "$sys")" -v t="$elapsed" 'BEGIN {printf "%d", (b - a) / t}')
+  b_cs=$(awk -v a="$b_cs0" -v b="$(switches "$base")" -v t="$elapsed" 'BEGIN {printf "%d", (b - a) / t}')
+  s_threads=$(threads "$sys")
+  b_threads=$(threads "$base")
   local srss brss
   srss=$(status "$sys" VmRSS)
   brss=$(status "$base" VmRSS)
@@ -140,14 +156,17 @@ run_round() {
   s_med=$(awk '{print $1}' "$log.kept" | median)
   b_med=$(awk '{print $2}' "$log.kept" | median)
   ratio=$(awk -v s="$s_med" -v b="$b_med" 'BEGIN {printf "%.2f", (b > 0 ? s / b : 0)}')
-  printf "%5d  %7s  %6s  %8s %%  %8s %%  %5s  %9d kB  %9d kB\n" "$round" "$opened" \
-    "$kept/$samples" "$(pct "$s_med")" "$(pct "$b_med")" "$ratio" "$srss" "$brss"
+  cs_ratio=$(awk -v s="$s_cs" -v b="$b_cs" 'BEGIN {printf "%.2f", (b > 0 ? s / b : 0)}')
+  printf "%5d  %7s  %6s  %8s %%  %8s %%  %5s  %9d kB  %9d kB  %6s/s (%2d)  %6s/s (%2d)  %5s\n" \
+    "$round" "$opened" "$kept/$samples" "$(pct "$s_med")" "$(pct "$b_med")" "$ratio" "$srss" \
+    "$brss" "$s_cs" "$s_threads" "$b_cs" "$b_threads" "$cs_ratio"
 }
 
 echo "orvano-manager, 4 cards, $windows ($meters meters), beside the Qt yardstick with $meters" \
   "meters in $yardstick_windows window(s): $rounds rounds of $seconds s in samples of $step s; CPU in % of a core (medians)"
-printf "%5s  %7s  %6s  %10s  %10s  %5s  %12s  %12s\n" round windows kept program baseline ratio \
-  "program RSS" "baseline RSS"
+printf "%5s  %7s  %6s  %10s  %10s  %5s  %12s  %12s  %13s  %13s  %5s\n" round windows kept program \
+  baseline ratio "program RSS" "baseline RSS" "program cs" "baseline cs" ratio
+echo "       (cs: context switches per second of all threads, thread count in brackets)"
 ratios=()
 for round in $(seq "$rounds"); do
   run_round "$round"

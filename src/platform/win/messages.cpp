@@ -81,14 +81,19 @@ bool IsWindow(HWND hwnd) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool wasEmpty;
   {
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     if (hwnd != 0 && !q.windows.contains(hwnd)) return FALSE;
+    wasEmpty = q.sent.empty() && q.posted.empty();
     q.posted.push_back(Entry{MSG{hwnd, message, wParam, lParam}, nullptr});
   }
   TheQueue().ready.notify_all();
-  Wake();
+  // The loop takes every waiting message before it sleeps again, so only the post that finds the
+  // queue empty needs to wake it: the windows' timers post together at every beat, and each
+  // extra wake-up is a switch of threads for nothing.
+  if (wasEmpty) Wake();
   return TRUE;
 }
 

@@ -41,6 +41,37 @@ TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadAllArriveInOrder) {
     ASSERT_EQ(seen[i], i);
 }
 
+// The loop sleeps only with the queue empty and then takes everything waiting: a wake-up is
+// owed to the post that finds the queue empty, and to no other.
+TEST_F(MessageQueueTest, OnlyThePostThatFindsTheQueueEmptyWakesTheLoop) {
+  int wakes = 0;
+  SetQueueWakeup([&] { ++wakes; });
+  const HWND hwnd = CreateWindowHandle([](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  auto drain = [] {
+    while (auto msg = PeekMessage())
+      DispatchMessage(*msg);
+  };
+  struct Step {
+    int posts;
+    bool drainAfter;
+    int wakesSoFar;
+  };
+  const Step steps[] = {
+      {1, false, 1},  // into an empty queue: the loop must hear of it
+      {3, true, 1},   // more while it waits to be taken: it takes them with the first
+      {2, true, 2},   // drained before: the first of these wakes it again
+      {1, false, 3},
+  };
+  for (const Step& step : steps) {
+    for (int i = 0; i < step.posts; ++i)
+      ASSERT_TRUE(PostMessage(hwnd, WM_USER, 0, 0));
+    EXPECT_EQ(wakes, step.wakesSoFar);
+    if (step.drainAfter) drain();
+  }
+  drain();
+  SetQueueWakeup(nullptr);
+}
+
 TEST_F(MessageQueueTest, MessageToDestroyedWindowIsDroppedAndUnknownHandleRefused) {
   int calls = 0;
   const HWND hwnd = CreateWindowHandle([&](UINT, WPARAM, LPARAM) -> LRESULT { return ++calls; });
