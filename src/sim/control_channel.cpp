@@ -160,12 +160,14 @@ std::string ApplyControlCommand(Driver& driver, const ControlCommand& c) {
   return {};
 }
 
-std::filesystem::path ControlPath(const SettingLookup& environment) {
+std::filesystem::path ControlPath(const SettingLookup& environment,
+                                  const std::filesystem::path& configurationDirectory) {
   if (auto path = environment("ORVANO_SIM_CONTROL"); path && !path->empty()) return *path;
+  const std::string name = "control-" + win::DirectoryKey(configurationDirectory);
   if (auto runtime = environment("XDG_RUNTIME_DIR");
       runtime && !runtime->empty() && std::filesystem::path(*runtime).is_absolute())
-    return std::filesystem::path(*runtime) / "orvano-sim" / "control";
-  return StateDirectory(environment) / "control";
+    return std::filesystem::path(*runtime) / "orvano-sim" / name;
+  return StateDirectory(environment) / name;
 }
 
 ControlChannel::ControlChannel(std::filesystem::path path, std::shared_ptr<Driver> driver,

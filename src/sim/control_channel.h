@@ -47,9 +47,13 @@ std::variant<ControlCommand, std::string> ParseControlCommand(const std::string&
 // Carries the command out on the driver; the reason when it cannot (a card that is not there).
 std::string ApplyControlCommand(Driver& driver, const ControlCommand& command);
 
-// ORVANO_SIM_CONTROL, or "control" in $XDG_RUNTIME_DIR/orvano-sim (the state directory when
-// there is no runtime directory).
-std::filesystem::path ControlPath(const SettingLookup& environment);
+// ORVANO_SIM_CONTROL, or "control-<key>" in $XDG_RUNTIME_DIR/orvano-sim (the state directory
+// when there is no runtime directory), the key naming the program's configuration directory as
+// its one-copy lock does (win::DirectoryKey): copies of the program with configuration
+// directories of their own run side by side, and each has a pipe of its own, which its end
+// removes without taking another copy's.
+std::filesystem::path ControlPath(const SettingLookup& environment,
+                                  const std::filesystem::path& configurationDirectory);
 
 class ControlChannel {
  public:

@@ -244,7 +244,9 @@ TEST_F(ControlChannelTest, ALongLineIsDroppedWholeAndReportsShowOnlyPrintableTex
   EXPECT_NE(report.find("'mute\\x1B[2J-in 0 0 on'"), std::string::npos) << report;
 }
 
-TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {
+// The pipe is named after the program's configuration directory: the key is the 64-bit FNV-1a
+// hash of the directory's path (here, paths that do not exist, so taken as they are written).
+TEST(ControlPathTest, TheSettingOrTheRuntimeDirectoryKeyedToTheConfiguration) {
   auto lookup = [](std::map<std::string, std::string> values) -> SettingLookup {
     return [values](const std::string& name) -> std::optional<std::string> {
       const auto it = values.find(name);
@@ -252,11 +254,51 @@ TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {
       return it->second;
     };
   };
-  EXPECT_EQ(ControlPath(lookup({{"ORVANO_SIM_CONTROL", "/tmp/x"}, {"XDG_RUNTIME_DIR", "/run/u"}})),
-            "/tmp/x");
-  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}})), "/run/u/orvano-sim/control");
-  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "relative"}, {"XDG_STATE_HOME", "/s"}})),
-            "/s/orvano-sim/control");
+  const std::filesystem::path a = "/nonexistent-orvano/a/orvano";
+  const std::filesystem::path b = "/nonexistent-orvano/b/orvano";
+  EXPECT_EQ(
+      ControlPath(lookup({{"ORVANO_SIM_CONTROL", "/tmp/x"}, {"XDG_RUNTIME_DIR", "/run/u"}}), a),
+      "/tmp/x");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}}), a),
+            "/run/u/orvano-sim/control-86f4a5eab5098473");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}}), b),
+            "/run/u/orvano-sim/control-ce5003296ead6c34");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "relative"}, {"XDG_STATE_HOME", "/s"}}), a),
+            "/s/orvano-sim/control-86f4a5eab5098473");
+}
+
+// Two copies of the program with one runtime directory and configuration directories of their
+// own: each has its pipe, and the first one's end leaves the other's listening. A directory
+// reached through a link is the same directory, and has the same pipe.
+TEST_F(ControlChannelTest, EachConfigurationDirectoryHasAPipeOfItsOwn) {
+  SimSettings settings;
+  settings.cards = 1;
+  Driver& driver = InstallDriver(settings);
+  const auto home = stateDir() / "home";
+  std::filesystem::create_directories(home / "config-a" / "orvano");
+  std::filesystem::create_directories(home / "config-b" / "orvano");
+  std::filesystem::create_symlink(home / "config-a", home / "link-to-a");
+  const std::string runtime = (stateDir() / "runtime").string();
+  const SettingLookup environment = [&](const std::string& name) -> std::optional<std::string> {
+    if (name == "XDG_RUNTIME_DIR") return runtime;
+    return std::nullopt;
+  };
+  const auto pathA = ControlPath(environment, home / "config-a" / "orvano");
+  const auto pathB = ControlPath(environment, home / "config-b" / "orvano");
+  EXPECT_NE(pathA, pathB);
+  EXPECT_EQ(ControlPath(environment, home / "link-to-a" / "orvano"), pathA);
+  EXPECT_EQ(ControlPath(environment, home / "config-a" / "." / "orvano"), pathA);
+
+  auto first = std::make_unique<ControlChannel>(pathA, driver.shared_from_this(), channelErrors);
+  ControlChannel second(pathB, driver.shared_from_this(), channelErrors);
+  ASSERT_TRUE(first->Listening());
+  ASSERT_TRUE(second.Listening());
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(pathA));
+  ASSERT_TRUE(std::filesystem::is_fifo(pathB)) << "the first copy's end took the second's pipe";
+  pipe = pathB;
+  Send("record 0 2 on\n");
+  EXPECT_TRUE(Eventually([&] { return driver.Recording(0, 2); }));
 }
 
 }  // namespace
