@@ -139,46 +139,6 @@ bool ConfigStore::SetAside(const std::filesystem::path& target, const std::strin
   return false;
 }
 
-namespace {
-
-enum class ReadOutcome { Missing, Read, Unreadable };
-
-// The file's bytes (at most one more than a whole file holds, so that a huge file is neither read
-// whole nor waited on); for an unreadable one, why.
-ReadOutcome ReadStoreFile(const std::filesystem::path& path, std::size_t limit,
-                          std::vector<BYTE>& bytes, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
-    why = std::strerror(errno);
-    return ReadOutcome::Unreadable;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
-    ::close(fd);
-    return ReadOutcome::Unreadable;
-  }
-  bytes.resize(limit + 1);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      ::close(fd);
-      return ReadOutcome::Unreadable;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
-  return ReadOutcome::Read;
-}
-
-}  // namespace
-
 void ConfigStore::RemoveStaleTemporaryFiles(const std::filesystem::path& target) {
   // "<record>.tmp-<process>": a process killed while it saved left it. Only a dead process's:
   // another simulator on the same directory may be saving right now.
@@ -246,24 +206,25 @@ ConfigRecord ConfigStore::Load() {
     return DefaultConfigRecord();
   }
   RemoveStaleTemporaryFiles(target);
-  std::vector<BYTE> bytes;
-  std::string why;
-  const ReadOutcome outcome =
-      ReadStoreFile(target, kHeaderSize + kDriverConfigRecordSize, bytes, why);
-  if (outcome == ReadOutcome::Missing) {
+  // At most one byte more than a whole file holds: a huge file is neither read whole nor waited on.
+  const win::RegularFileRead read =
+      win::ReadRegularFile(target, kHeaderSize + kDriverConfigRecordSize);
+  if (read.outcome == win::RegularFileRead::Outcome::Missing) {
     ConfigRecord defaults = DefaultConfigRecord();
     Save(defaults);
     return defaults;
   }
-  if (outcome == ReadOutcome::Unreadable) {
+  if (read.outcome == win::RegularFileRead::Outcome::Refused) {
     // Not damaged, only out of reach (permissions, a directory in its place): it may hold the
     // user's settings, so it is never replaced.
     keepFile_ = true;
     keptBecause_ = "it could not be read";
-    errors_ << "orvano-sim: the configuration file " << path.string() << " cannot be read (" << why
-            << "); the defaults are used and the file is kept as it is\n";
+    errors_ << "orvano-sim: the configuration file " << path.string() << " cannot be read ("
+            << read.why << "); the defaults are used and the file is kept as it is\n";
     return DefaultConfigRecord();
   }
+  const std::span<const BYTE> bytes(reinterpret_cast<const BYTE*>(read.bytes.data()),
+                                    read.bytes.size());
   if (const std::string problem = RecordFileProblem(bytes); !problem.empty()) {
     ConfigRecord defaults = DefaultConfigRecord();
     if (SetAside(target, problem)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/private_dir.h"
+#include "sim/printable.h"
 
 namespace sim {
 
@@ -39,23 +40,6 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
   }
   if (used != text.size() || value < low || value > high) return std::nullopt;
   return value;
-}
-
-// The text as it may go to a terminal: bytes other than printable ASCII as \xNN, so that a line
-// from the pipe cannot move the cursor, change colours or clear the screen.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
 }
 
 std::optional<bool> OnOff(const std::string& text) {
