@@ -66,6 +66,42 @@ TEST(ControlCommandTest, LinesParseIntoCommandsOrSayWhyNot) {
   }
 }
 
+// However the pipe's bytes arrive, the same lines come out: whole lines as they were written, and
+// each line over 4,096 bytes once as dropped, as soon as it is known to be too long.
+TEST(ControlLineSplitterTest, LinesComeOutWholeHoweverTheBytesArrive) {
+  using Line = ControlLineSplitter::Line;
+  const Line dropped{"", true};
+  const std::string longest(4096, 'a');
+  const std::string tooLong(4097, 'b');
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"two lines in one piece", {"stop 0\nstop 1\n"}, {{"stop 0"}, {"stop 1"}}},
+      {"a line in three pieces", {"vol", "ume 0 0", " 1\n"}, {{"volume 0 0 1"}}},
+      {"blank lines", {"\n\n"}, {{""}, {""}}},
+      {"no newline yet", {"stop 0"}, {}},
+      {"the longest line", {longest.substr(0, 100), longest.substr(100), "\n"}, {{longest}}},
+      {"one byte too long, whole", {tooLong + "\nstop 2\n"}, {dropped, {"stop 2"}}},
+      {"too long before its newline, then its tail",
+       {tooLong, " stop 3", "\nstop 4\n"},
+       {dropped, {"stop 4"}}},
+      {"too long at its newline", {longest, "x\n", "stop 5\n"}, {dropped, {"stop 5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlLineSplitter splitter;
+    std::vector<Line> lines;
+    for (const std::string& piece : c.pieces) {
+      for (Line& line : splitter.Feed(piece))
+        lines.push_back(std::move(line));
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 class ControlChannelTest : public testing::SimTest {
  protected:
   void SetUp() override {
