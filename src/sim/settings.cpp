@@ -167,8 +167,15 @@ void ReportUnknownVariables(const std::vector<std::string>& names, std::ostream&
 
 SimSettings ReadSettings(const SettingLookup& environment,
                          const std::filesystem::path& settingsFile, std::ostream& errors) {
-  const auto file =
-      ParseSettingsText(ReadSettingsFile(settingsFile, errors), settingsFile.string(), errors);
+  const std::string where = settingsFile.string();
+  return ChooseSettings(environment,
+                        ParseSettingsText(ReadSettingsFile(settingsFile, errors), where, errors),
+                        where, errors);
+}
+
+SimSettings ChooseSettings(const SettingLookup& environment,
+                           const std::map<std::string, SettingsFileValue>& file,
+                           const std::string& where, std::ostream& errors) {
   // Where a setting may come from, in order: the environment, then the settings file. A value
   // that cannot be used is reported and the next place is tried, then the default.
   struct Candidate {
@@ -179,8 +186,7 @@ SimSettings ReadSettings(const SettingLookup& environment,
     std::vector<Candidate> found;
     if (auto value = environment(name)) found.push_back({*value, ""});
     if (auto it = file.find(name); it != file.end())
-      found.push_back(
-          {it->second.value, settingsFile.string() + ":" + std::to_string(it->second.line)});
+      found.push_back({it->second.value, where + ":" + std::to_string(it->second.line)});
     return found;
   };
   // Offers each candidate of `name` to `use` (which says whether it could) until one is used.

@@ -88,5 +88,10 @@ std::map<std::string, SettingsFileValue> ParseSettingsText(std::string_view text
 // Reads the settings from the environment first and then the settings file (may be missing).
 SimSettings ReadSettings(const SettingLookup& environment,
                          const std::filesystem::path& settingsFile, std::ostream& errors);
+// The settings from the environment first and then the values of the settings file named
+// `where`, each value that cannot be used reported, as ReadSettings takes them.
+SimSettings ChooseSettings(const SettingLookup& environment,
+                           const std::map<std::string, SettingsFileValue>& file,
+                           const std::string& where, std::ostream& errors);
 
 }  // namespace sim
