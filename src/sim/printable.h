@@ -8,12 +8,12 @@
 
 namespace sim {
 
-// How much of such a text a message quotes.
+// How much of such a text a message shows, in characters.
 inline constexpr std::size_t kQuotedBytes = 80;
 
 // Printable ASCII as it is and every other byte as \xNN, so that the text cannot move a
-// terminal's cursor, change its colours or clear it; at most the first `limit` bytes, followed
-// by "... (<n> bytes)" when the text is longer, so that a huge line is never echoed whole.
+// terminal's cursor, change its colours or clear it; at most `limit` characters of that, followed
+// by "... (<n> bytes)" when the text is cut, so that a huge line is never echoed whole.
 std::string Printable(std::string_view text, std::size_t limit = kQuotedBytes);
 
 }  // namespace sim

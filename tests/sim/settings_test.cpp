@@ -258,6 +258,12 @@ TEST(SimSettingsTest, OnlyARegularSettingsFileOfAtMost64KiBIsRead) {
 TEST(SimSettingsTest, MessagesQuoteAShortPrintablePartOfWhatTheyName) {
   const std::string huge(20 << 20, '7');
   const std::string escapes = "\x1b[2J\x1b[31mred";
+  // 136 bytes, nearly all shown escaped: "6" and 19 times "\xFF" fill 77 of the 80 characters,
+  // and a 20th would not fit.
+  const std::string unprintable = "6" + std::string(130, '\xff') + "00001";
+  std::string unprintableShown = "6";
+  for (int i = 0; i < 19; ++i)
+    unprintableShown += "\\xFF";
   struct Case {
     const char* what;
     std::map<std::string, std::string> environment;
@@ -269,6 +275,10 @@ TEST(SimSettingsTest, MessagesQuoteAShortPrintablePartOfWhatTheyName) {
        {{"ORVANO_SIM_CARDS", huge}},
        "",
        "ORVANO_SIM_CARDS=\"" + std::string(80, '7') + "... (20971520 bytes)\" is not"},
+      {"a value of bytes that are not printable",
+       {{"ORVANO_SIM_ANSWER_DELAY_MS", unprintable}},
+       "",
+       "ORVANO_SIM_ANSWER_DELAY_MS=\"" + unprintableShown + "... (136 bytes)\" is not"},
       {"escapes in a value of the environment",
        {{"ORVANO_SIM_SIGNAL", escapes}},
        "",
