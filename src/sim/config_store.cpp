@@ -108,9 +108,10 @@ std::string RecordFileProblem(std::span<const BYTE> bytes) {
 bool ConfigStore::SetAside(const std::filesystem::path& target, const std::string& reason) {
   // Renamed, never copied: the damaged bytes stay exactly as they were. Never over a file of that
   // name, which may hold an earlier damaged record (or another simulator's, set aside meanwhile).
+  constexpr int kMaxDamagedCopies = 1000;  // past that, something else is wrong here
   std::filesystem::path aside;
-  int error = 0;
-  for (int n = 1;; ++n) {
+  int error = EEXIST;
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
     aside = target;
     aside += ".damaged-" + std::to_string(n);
     if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
@@ -122,8 +123,11 @@ bool ConfigStore::SetAside(const std::filesystem::path& target, const std::strin
     if (error != EINVAL && error != ENOSYS) break;
     // A file system that cannot refuse to replace: the first name free now.
     std::error_code ec;
-    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(aside, ec).type() !=
+        std::filesystem::file_type::not_found) {
+      error = EEXIST;
       continue;
+    }
     error = ::rename(target.c_str(), aside.c_str()) == 0 ? 0 : errno;
     break;
   }
