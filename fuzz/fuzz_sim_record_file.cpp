@@ -30,27 +30,34 @@ std::string Contents(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const fs::path& Directory() {
-  static const fs::path directory = [] {
+// A directory of the user's alone (0700), made for one input and removed after it, so that a run
+// ended at any time between inputs leaves nothing behind.
+class Directory {
+ public:
+  Directory() {
     const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
     std::string name = (base / "orvano-fuzz-record-XXXXXX").string();
-    Check(::mkdtemp(name.data()) != nullptr);  // 0700: a directory of the user's alone
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Directory(), ignored);
-    });
-    return fs::path(name);
-  }();
-  return directory;
-}
+    Check(::mkdtemp(name.data()) != nullptr);
+    path_ = name;
+  }
+  ~Directory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const fs::path& directory = Directory();
-  for (const auto& entry : fs::directory_iterator(directory))
-    fs::remove_all(entry.path());
+  const Directory made;
+  const fs::path& directory = made.Path();
   const fs::path file = directory / sim::ConfigStore::kFileName;
   std::ofstream(file, std::ios::binary) << bytes;
 

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "sim/comes_to_an_end.h"
@@ -191,6 +192,9 @@ TEST(SimSettingsTest, OnlyARegularSettingsFileOfAtMost64KiBIsRead) {
   if (std::getenv("ORVANO_SIM_CARDS")) GTEST_SKIP() << "the environment sets the cards";
   char pattern[] = "/tmp/orvano-sim-settings-kinds-XXXXXX";
   const std::filesystem::path root = ::mkdtemp(pattern);
+  // Removed however the test ends (a case that never ends stops it early).
+  const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> gone(
+      &root, [](const std::filesystem::path* p) { std::filesystem::remove_all(*p); });
   const auto file = root / "settings";
   const std::string line = "ORVANO_SIM_CARDS=4\n";
   int writer = -1;  // a writer that keeps the pipe open and never writes
@@ -249,7 +253,6 @@ TEST(SimSettingsTest, OnlyARegularSettingsFileOfAtMost64KiBIsRead) {
     if (writer >= 0) ::close(writer);
     writer = -1;
   }
-  std::filesystem::remove_all(root);
 }
 
 // A message names a bad line, name or value by a short part of it with every byte that is not
