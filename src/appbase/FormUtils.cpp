@@ -101,8 +101,14 @@ void ReadFormSettings(forms::TForm* form, win::TRegIniFile& settings,
   if (!withPlacement) return;
   form->SetTop(settings.ReadInteger(section, "Top", form->Top()));
   form->SetLeft(settings.ReadInteger(section, "Left", form->Left()));
-  form->SetWidth(settings.ReadInteger(section, "Width", form->Width()));
-  form->SetHeight(settings.ReadInteger(section, "Height", form->Height()));
+  // A stored size smaller than the window can be made (0, -1: a damaged value) was never the
+  // user's: the window keeps its designed size, as a window off every screen comes back on,
+  // rather than shrinking to its smallest and being stored so.
+  const win::POINT smallest = win::QueryMinMaxInfo(form->Handle()).ptMinTrackSize;
+  const int width = settings.ReadInteger(section, "Width", form->Width());
+  if (width >= smallest.x) form->SetWidth(width);
+  const int height = settings.ReadInteger(section, "Height", form->Height());
+  if (height >= smallest.y) form->SetHeight(height);
   KeepReachable(form);
   form->SetShowHint(settings.ReadInteger(section, "Hints", form->ShowHint() ? 1 : 0) != 0);
 }

@@ -20,7 +20,8 @@ inline constexpr char kSettingsRoot[] = "software\\quenlo\\";
 // followed by the suffix. Persisted are the named components whose Tag holds every bit of
 // tagMask, and with placement the window's bounds and hint switch. A save is one write of the
 // registry. A restored window whose title bar would lie off every screen is moved onto the
-// nearest one.
+// nearest one; a stored width or height below the smallest the window can be dragged to keeps
+// the window's designed one.
 void LoadFormSettings(forms::TForm* form, const std::string& keyName,
                       const std::string& sectionSuffix, int tagMask, bool withPlacement);
 void SaveFormSettings(forms::TForm* form, const std::string& keyName,

@@ -84,9 +84,11 @@ int Run(int argc, char** argv) {
   qtui::Platform platform(argc, argv);
   const auto cardDriver = sim::MakeDriverFromEnvironment();
   cardDriver->Install();
-  // Changes made elsewhere (tools/orvano-sim) reach the simulated card through its control pipe.
-  auto control = std::make_unique<sim::ControlChannel>(sim::ControlPath(sim::ProcessEnvironment()),
-                                                       cardDriver, std::cerr);
+  // Changes made elsewhere (tools/orvano-sim) reach the simulated card through its control pipe,
+  // one per configuration directory, as the one-copy lock is.
+  auto control = std::make_unique<sim::ControlChannel>(
+      sim::ControlPath(sim::ProcessEnvironment(), win::DefaultRegistryFile().parent_path()),
+      cardDriver, std::cerr);
   // A session end (and SIGTERM, SIGINT, SIGHUP) reaches the hidden main window, which ends the
   // program cleanly.
   win::InstallSessionEndSignals();

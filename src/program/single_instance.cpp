@@ -81,13 +81,10 @@ fs::path LockDirectory(std::string& problems) {
 }
 
 fs::path LockFileName(const fs::path& directory) {
-  std::error_code ec;
-  const fs::path key = fs::weakly_canonical(directory, ec);
-  char name[96];
-  std::snprintf(name, sizeof name, "orvano-manager-%u-%016zx.lock",
-                static_cast<unsigned>(::getuid()),
-                std::hash<std::string>{}((ec ? directory : key).string()));
-  return name;
+  // The key the simulator's control pipe is named with too, so that each configuration
+  // directory has its own of both.
+  return "orvano-manager-" + std::to_string(::getuid()) + "-" + win::DirectoryKey(directory) +
+         ".lock";
 }
 
 // The program a process runs, as the system names it; a program replaced on disk since it

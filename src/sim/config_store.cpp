@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat2
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -15,6 +15,7 @@
 #include "platform/win/bytes.h"
 #include "platform/win/posix_io.h"
 #include "platform/win/private_dir.h"
+#include "platform/win/regfile.h"
 
 namespace sim {
 namespace {
@@ -83,72 +84,72 @@ std::uint32_t Crc32(std::span<const BYTE> bytes) {
 ConfigStore::ConfigStore(std::filesystem::path directory, std::ostream& errors)
     : directory_(std::move(directory)), errors_(errors) {}
 
-void ConfigStore::SetAside(const std::string& reason) {
-  const auto path = Path();
+std::vector<BYTE> EncodeRecordFile(const ConfigRecord& record) {
+  std::vector<BYTE> bytes(ConfigStore::kHeaderSize + record.size());
+  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+  win::PutLE32(bytes, 8, static_cast<DWORD>(record.size()));
+  win::PutLE32(bytes, 12, Crc32(record));
+  std::memcpy(bytes.data() + ConfigStore::kHeaderSize, record.data(), record.size());
+  return bytes;
+}
+
+std::string RecordFileProblem(std::span<const BYTE> bytes) {
+  constexpr std::size_t kWhole = ConfigStore::kHeaderSize + kDriverConfigRecordSize;
+  if (bytes.size() < kWhole) return "only " + std::to_string(bytes.size()) + " bytes";
+  if (bytes.size() > kWhole) return "more than a record";
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return "not a configuration file of the simulator";
+  if (win::GetLE32(bytes, 8) != kDriverConfigRecordSize) return "wrong record size";
+  if (win::GetLE32(bytes, 12) != Crc32(bytes.subspan(ConfigStore::kHeaderSize)))
+    return "checksum mismatch";
+  return {};
+}
+
+bool ConfigStore::SetAside(const std::filesystem::path& target, const std::string& reason) {
+  // Renamed, never copied: the damaged bytes stay exactly as they were. Never over a file of that
+  // name, which may hold an earlier damaged record (or another simulator's, set aside meanwhile).
+  constexpr int kMaxDamagedCopies = 1000;  // past that, something else is wrong here
   std::filesystem::path aside;
-  for (int n = 1;; ++n) {
-    aside = path;
+  int error = EEXIST;
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    aside = target;
     aside += ".damaged-" + std::to_string(n);
-    if (!std::filesystem::exists(aside)) break;
-  }
-  std::error_code error;
-  std::filesystem::rename(path, aside, error);
-  errors_ << "orvano-sim: the configuration file " << path.string() << " is damaged (" << reason
-          << "); ";
-  if (error) {
-    errors_ << "it could not be set aside (" << error.message() << ") and";
-  } else {
-    errors_ << "it was set aside as " << aside.string() << " and";
-  }
-  errors_ << " is replaced by the defaults\n";
-}
-
-namespace {
-
-enum class ReadOutcome { Missing, Read, Unreadable };
-
-// The file's bytes (at most one more than a whole file holds, so that a huge file is neither read
-// whole nor waited on); for an unreadable one, why.
-ReadOutcome ReadStoreFile(const std::filesystem::path& path, std::size_t limit,
-                          std::vector<BYTE>& bytes, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
-    why = std::strerror(errno);
-    return ReadOutcome::Unreadable;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
-    ::close(fd);
-    return ReadOutcome::Unreadable;
-  }
-  bytes.resize(limit + 1);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      ::close(fd);
-      return ReadOutcome::Unreadable;
+    if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      error = 0;
+      break;
     }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    error = errno;
+    if (error == EEXIST) continue;
+    if (error != EINVAL && error != ENOSYS) break;
+    // A file system that cannot refuse to replace: the first name free now.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() !=
+        std::filesystem::file_type::not_found) {
+      error = EEXIST;
+      continue;
+    }
+    error = ::rename(target.c_str(), aside.c_str()) == 0 ? 0 : errno;
+    break;
   }
-  ::close(fd);
-  bytes.resize(done);
-  return ReadOutcome::Read;
+  errors_ << "orvano-sim: the configuration file " << Path().string() << " is damaged (" << reason
+          << "); ";
+  if (error == 0) {
+    errors_ << "it was set aside as " << aside.string() << " and is replaced by the defaults\n";
+    return true;
+  }
+  errors_ << "it could not be set aside (" << win::ErrnoText(error)
+          << "), so it is kept as it is and nothing is saved over it: the card runs on the "
+             "defaults, and changes to them last until the simulator ends\n";
+  return false;
 }
 
-}  // namespace
-
-void ConfigStore::RemoveStaleTemporaryFiles() {
+void ConfigStore::RemoveStaleTemporaryFiles(const std::filesystem::path& target) {
   // "<record>.tmp-<process>": a process killed while it saved left it. Only a dead process's:
   // another simulator on the same directory may be saving right now.
-  const std::string prefix = std::string(kFileName) + ".tmp-";
+  const std::string prefix = target.filename().string() + ".tmp-";
+  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end;
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!name.starts_with(prefix) || name.size() == prefix.size() ||
@@ -162,6 +163,17 @@ void ConfigStore::RemoveStaleTemporaryFiles() {
     if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
       std::filesystem::remove(it->path(), ignored);
   }
+}
+
+std::filesystem::path ConfigStore::Target(std::string& problem) const {
+  // Followed as the registry file is followed: the user linked the record to where they keep it.
+  const std::filesystem::path target = win::ResolveSymlinks(Path(), problem);
+  if (target.empty() || target == Path()) return target;
+  // The link's end is written as the record's own directory is: a directory someone else can
+  // write could hold a record, or a link in place of the temporary file, of theirs.
+  problem =
+      win::PrivateDirectoryProblem(target.has_parent_path() ? target.parent_path() : ".", true);
+  return problem.empty() ? target : std::filesystem::path();
 }
 
 std::string ConfigStore::DirectoryProblem(bool make) const {
@@ -187,43 +199,45 @@ ConfigRecord ConfigStore::Load() {
             << "; the configuration is neither read nor written there, the defaults are used\n";
     return DefaultConfigRecord();
   }
-  RemoveStaleTemporaryFiles();
   const auto path = Path();
-  std::vector<BYTE> bytes;
-  std::string why;
-  const ReadOutcome outcome =
-      ReadStoreFile(path, kHeaderSize + kDriverConfigRecordSize, bytes, why);
-  if (outcome == ReadOutcome::Missing) {
+  std::string linkProblem;
+  const std::filesystem::path target = Target(linkProblem);
+  if (target.empty()) {
+    keepFile_ = true;
+    keptBecause_ = linkProblem;
+    errors_ << "orvano-sim: the configuration file " << path.string() << " is neither read nor "
+            << "written (" << linkProblem << "); the defaults are used\n";
+    return DefaultConfigRecord();
+  }
+  RemoveStaleTemporaryFiles(target);
+  // At most one byte more than a whole file holds: a huge file is neither read whole nor waited on.
+  const win::RegularFileRead read =
+      win::ReadRegularFile(target, kHeaderSize + kDriverConfigRecordSize);
+  if (read.outcome == win::RegularFileRead::Outcome::Missing) {
     ConfigRecord defaults = DefaultConfigRecord();
     Save(defaults);
     return defaults;
   }
-  if (outcome == ReadOutcome::Unreadable) {
+  if (read.outcome == win::RegularFileRead::Outcome::Refused) {
     // Not damaged, only out of reach (permissions, a directory in its place): it may hold the
     // user's settings, so it is never replaced.
     keepFile_ = true;
     keptBecause_ = "it could not be read";
-    errors_ << "orvano-sim: the configuration file " << path.string() << " cannot be read (" << why
-            << "); the defaults are used and the file is kept as it is\n";
+    errors_ << "orvano-sim: the configuration file " << path.string() << " cannot be read ("
+            << read.why << "); the defaults are used and the file is kept as it is\n";
     return DefaultConfigRecord();
   }
-  std::string problem;
-  if (bytes.size() < kHeaderSize + kDriverConfigRecordSize) {
-    problem = "only " + std::to_string(bytes.size()) + " bytes";
-  } else if (bytes.size() > kHeaderSize + kDriverConfigRecordSize) {
-    problem = "more than a record";
-  } else if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-    problem = "not a configuration file of the simulator";
-  } else if (win::GetLE32(bytes, 8) != kDriverConfigRecordSize) {
-    problem = "wrong record size";
-  } else if (win::GetLE32(bytes, 12) !=
-             Crc32(std::span(bytes).subspan(kHeaderSize, kDriverConfigRecordSize))) {
-    problem = "checksum mismatch";
-  }
-  if (!problem.empty()) {
-    SetAside(problem);
+  const std::span<const BYTE> bytes(reinterpret_cast<const BYTE*>(read.bytes.data()),
+                                    read.bytes.size());
+  if (const std::string problem = RecordFileProblem(bytes); !problem.empty()) {
     ConfigRecord defaults = DefaultConfigRecord();
-    Save(defaults);
+    if (SetAside(target, problem)) {
+      Save(defaults);
+    } else {
+      // Still where it was: saving would write over the only copy of what it holds.
+      keepFile_ = true;
+      keptBecause_ = "it is damaged and could not be set aside";
+    }
     return defaults;
   }
   ConfigRecord record;
@@ -237,19 +251,16 @@ bool ConfigStore::Save(const ConfigRecord& record) {
             << keptBecause_ << "); it is kept until the simulator ends\n";
     return false;
   }
-  std::vector<BYTE> bytes(kHeaderSize + record.size());
-  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-  win::PutLE32(bytes, 8, static_cast<DWORD>(record.size()));
-  win::PutLE32(bytes, 12, Crc32(record));
-  std::memcpy(bytes.data() + kHeaderSize, record.data(), record.size());
-
+  const std::vector<BYTE> bytes = EncodeRecordFile(record);
   const auto path = Path();
-  if (const std::string problem = DirectoryProblem(true); !problem.empty()) {
+  std::string problem = DirectoryProblem(true);
+  const std::filesystem::path target = problem.empty() ? Target(problem) : std::filesystem::path();
+  if (target.empty()) {
     errors_ << "orvano-sim: the configuration could not be written to " << path.string() << " ("
             << problem << "); it is kept until the simulator ends\n";
     return false;
   }
-  auto temporary = path;
+  auto temporary = target;
   temporary += ".tmp-" + std::to_string(::getpid());
   // Made new and never through a link: whatever is found under the name (left by a copy with
   // this process's number, or planted) is removed, not written through.
@@ -264,7 +275,8 @@ bool ConfigStore::Save(const ConfigRecord& record) {
   }
   std::error_code error;
   if (written) {
-    std::filesystem::rename(temporary, path, error);
+    // Over the file the link ends at, not over the link: the link stays as the user made it.
+    std::filesystem::rename(temporary, target, error);
     written = !error;
   }
   if (!written) {

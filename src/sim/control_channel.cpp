@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/private_dir.h"
+#include "sim/printable.h"
 
 namespace sim {
 
@@ -39,23 +40,6 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
   }
   if (used != text.size() || value < low || value > high) return std::nullopt;
   return value;
-}
-
-// The text as it may go to a terminal: bytes other than printable ASCII as \xNN, so that a line
-// from the pipe cannot move the cursor, change colours or clear the screen.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
 }
 
 std::optional<bool> OnOff(const std::string& text) {
@@ -160,12 +144,14 @@ std::string ApplyControlCommand(Driver& driver, const ControlCommand& c) {
   return {};
 }
 
-std::filesystem::path ControlPath(const SettingLookup& environment) {
+std::filesystem::path ControlPath(const SettingLookup& environment,
+                                  const std::filesystem::path& configurationDirectory) {
   if (auto path = environment("ORVANO_SIM_CONTROL"); path && !path->empty()) return *path;
+  const std::string name = "control-" + win::DirectoryKey(configurationDirectory);
   if (auto runtime = environment("XDG_RUNTIME_DIR");
       runtime && !runtime->empty() && std::filesystem::path(*runtime).is_absolute())
-    return std::filesystem::path(*runtime) / "orvano-sim" / "control";
-  return StateDirectory(environment) / "control";
+    return std::filesystem::path(*runtime) / "orvano-sim" / name;
+  return StateDirectory(environment) / name;
 }
 
 ControlChannel::ControlChannel(std::filesystem::path path, std::shared_ptr<Driver> driver,
@@ -237,10 +223,39 @@ ControlChannel::~ControlChannel() {
   }
 }
 
+std::vector<ControlLineSplitter::Line> ControlLineSplitter::Feed(std::string_view bytes) {
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    const std::string_view piece =
+        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (discarding_) {
+      // The rest of a line already reported: nothing of it is kept.
+    } else if (pending_.size() + piece.size() > kMaxLine) {
+      lines.push_back({{}, true});
+      pending_.clear();
+      discarding_ = end == std::string_view::npos;
+    } else {
+      pending_.append(piece);
+      if (end != std::string_view::npos) {
+        lines.push_back({std::move(pending_), false});
+        pending_.clear();
+      }
+    }
+    if (end == std::string_view::npos) break;
+    discarding_ = false;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string ControlLineReport(std::string_view line, std::string_view problem) {
+  return "orvano-sim: control '" + Printable(line) + "': " + Printable(problem) + "\n";
+}
+
 void ControlChannel::Run() {
-  constexpr std::size_t kMaxLine = 4096;
-  std::string pending;
-  bool discarding = false;  // inside a line too long to take, until its newline
+  ControlLineSplitter splitter;
   char buffer[512];
   for (;;) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -251,34 +266,13 @@ void ControlChannel::Run() {
     if (fds[1].revents) return;
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
     if (n <= 0) continue;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    // A line longer than any command is garbage: it is dropped whole, through its newline, and
-    // reported once; its tail is never taken for a line of its own.
-    for (;;) {
-      const auto end = pending.find('\n');
-      if (discarding) {
-        if (end == std::string::npos) {
-          pending.clear();
-          break;
-        }
-        pending.erase(0, end + 1);
-        discarding = false;
-        continue;
-      }
-      if (end == std::string::npos) {
-        if (pending.size() > kMaxLine) {
-          errors_ << "orvano-sim: control line longer than " << kMaxLine << " bytes, dropped\n";
-          pending.clear();
-          discarding = true;
-        }
-        break;
-      }
-      if (end > kMaxLine) {
-        errors_ << "orvano-sim: control line longer than " << kMaxLine << " bytes, dropped\n";
+    for (const auto& line : splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      if (line.tooLong) {
+        errors_ << "orvano-sim: control line longer than " << ControlLineSplitter::kMaxLine
+                << " bytes, dropped\n";
       } else {
-        Handle(pending.substr(0, end));
+        Handle(line.text);
       }
-      pending.erase(0, end + 1);
     }
   }
 }
@@ -295,8 +289,7 @@ void ControlChannel::Handle(const std::string& line) {
       problem = e.what();
     }
   }
-  if (!problem.empty())
-    errors_ << "orvano-sim: control '" << Printable(line) << "': " << Printable(problem) << "\n";
+  if (!problem.empty()) errors_ << ControlLineReport(line, problem);
 }
 
 }  // namespace sim

@@ -24,8 +24,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "sim/driver.h"
 #include "sim/settings.h"
@@ -47,9 +49,37 @@ std::variant<ControlCommand, std::string> ParseControlCommand(const std::string&
 // Carries the command out on the driver; the reason when it cannot (a card that is not there).
 std::string ApplyControlCommand(Driver& driver, const ControlCommand& command);
 
-// ORVANO_SIM_CONTROL, or "control" in $XDG_RUNTIME_DIR/orvano-sim (the state directory when
-// there is no runtime directory).
-std::filesystem::path ControlPath(const SettingLookup& environment);
+// Cuts what the control pipe delivers, in whatever pieces, into lines. A line longer than
+// kMaxLine bytes is garbage: it is dropped whole, through its newline, and reported once; its
+// tail is never taken for a line of its own.
+class ControlLineSplitter {
+ public:
+  static constexpr std::size_t kMaxLine = 4096;
+  struct Line {
+    std::string text;      // without its newline; empty for a line dropped
+    bool tooLong = false;  // dropped, longer than kMaxLine
+    bool operator==(const Line&) const = default;
+  };
+  // The lines that `bytes` complete, in order; a line dropped as too long comes once, as soon
+  // as it is known to be too long (before its newline has arrived).
+  std::vector<Line> Feed(std::string_view bytes);
+
+ private:
+  std::string pending_;      // the start of a line whose newline has not arrived
+  bool discarding_ = false;  // inside a line too long to take, until its newline
+};
+
+// What the channel reports of a line it could not use: the line and the reason, each as
+// Printable shows it, on one line.
+std::string ControlLineReport(std::string_view line, std::string_view problem);
+
+// ORVANO_SIM_CONTROL, or "control-<key>" in $XDG_RUNTIME_DIR/orvano-sim (the state directory
+// when there is no runtime directory), the key naming the program's configuration directory as
+// its one-copy lock does (win::DirectoryKey): copies of the program with configuration
+// directories of their own run side by side, and each has a pipe of its own, which its end
+// removes without taking another copy's.
+std::filesystem::path ControlPath(const SettingLookup& environment,
+                                  const std::filesystem::path& configurationDirectory);
 
 class ControlChannel {
  public:

@@ -7,11 +7,12 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <vector>
 
+#include "platform/win/posix_io.h"
 #include "platform/win/private_dir.h"
+#include "sim/printable.h"
 
 namespace sim {
 namespace {
@@ -64,40 +65,57 @@ bool KnownName(const std::string& name) {
   return std::find(kKnownNames.begin(), kKnownNames.end(), name) != kKnownNames.end();
 }
 
-// A value of the settings file with the line it came from.
-struct FileValue {
-  std::string value;
-  int line = 0;
-};
+// The settings file's text; nothing (reported) for a file that is not a regular one, cannot be
+// read or is larger than a settings file is, and nothing (quietly) for a missing one.
+std::string ReadSettingsFile(const std::filesystem::path& path, std::ostream& errors) {
+  if (path.empty()) return {};
+  const win::RegularFileRead read = win::ReadRegularFile(path, kMaxSettingsFileSize);
+  std::string why;
+  if (read.outcome == win::RegularFileRead::Outcome::Refused) {
+    why = read.why;
+  } else if (read.bytes.size() > kMaxSettingsFileSize) {
+    why = "it is larger than " + std::to_string(kMaxSettingsFileSize / 1024) +
+          " KiB, more than any settings file holds";
+  }
+  if (!why.empty()) {
+    errors << "orvano-sim: the settings file " << path.string() << " is not read (" << why
+           << "); only the environment's settings are used\n";
+    return {};
+  }
+  return read.bytes;
+}
 
-std::map<std::string, FileValue> ReadSettingsFile(const std::filesystem::path& path,
-                                                  std::ostream& errors) {
-  std::map<std::string, FileValue> values;
-  std::ifstream in(path);
-  if (!in) return values;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+}  // namespace
+
+std::map<std::string, SettingsFileValue> ParseSettingsText(std::string_view text,
+                                                           const std::string& where,
+                                                           std::ostream& errors) {
+  std::map<std::string, SettingsFileValue> values;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t newline = std::min(text.find('\n', start), text.size());
+    const std::string line(text.substr(start, newline - start));
+    start = newline + 1;
+    ++number;
     const std::string t = Trim(line.substr(0, line.find('#')));
     if (t.empty()) continue;
     const auto equals = t.find('=');
     if (equals == std::string::npos) {
-      errors << "orvano-sim: " << path.string() << ":" << number
-             << ": expected NAME=value, line ignored\n";
+      errors << "orvano-sim: " << where << ":" << number << ": expected NAME=value, line \""
+             << Printable(t) << "\" ignored\n";
       continue;
     }
     const std::string name = Trim(t.substr(0, equals));
     if (!KnownName(name)) {
       // A misspelt name would otherwise leave its setting at the default without a word.
-      errors << "orvano-sim: " << path.string() << ":" << number << ": unknown setting " << name
+      errors << "orvano-sim: " << where << ":" << number << ": unknown setting " << Printable(name)
              << ", line ignored\n";
       continue;
     }
-    values[name] = FileValue{Trim(t.substr(equals + 1)), number};
+    values[name] = SettingsFileValue{Trim(t.substr(equals + 1)), number};
   }
   return values;
 }
-
-}  // namespace
 
 CardStates DefaultStates(int cards) {
   CardStates states{kStateReady, 0, 0, 0, 0};
@@ -142,13 +160,22 @@ std::vector<std::string> SimulatorVariables() {
 
 void ReportUnknownVariables(const std::vector<std::string>& names, std::ostream& errors) {
   for (const std::string& name : names) {
-    if (!KnownName(name)) errors << "orvano-sim: unknown setting " << name << " ignored\n";
+    if (!KnownName(name))
+      errors << "orvano-sim: unknown setting " << Printable(name) << " ignored\n";
   }
 }
 
 SimSettings ReadSettings(const SettingLookup& environment,
                          const std::filesystem::path& settingsFile, std::ostream& errors) {
-  const auto file = ReadSettingsFile(settingsFile, errors);
+  const std::string where = settingsFile.string();
+  return ChooseSettings(environment,
+                        ParseSettingsText(ReadSettingsFile(settingsFile, errors), where, errors),
+                        where, errors);
+}
+
+SimSettings ChooseSettings(const SettingLookup& environment,
+                           const std::map<std::string, SettingsFileValue>& file,
+                           const std::string& where, std::ostream& errors) {
   // Where a setting may come from, in order: the environment, then the settings file. A value
   // that cannot be used is reported and the next place is tried, then the default.
   struct Candidate {
@@ -159,8 +186,7 @@ SimSettings ReadSettings(const SettingLookup& environment,
     std::vector<Candidate> found;
     if (auto value = environment(name)) found.push_back({*value, ""});
     if (auto it = file.find(name); it != file.end())
-      found.push_back(
-          {it->second.value, settingsFile.string() + ":" + std::to_string(it->second.line)});
+      found.push_back({it->second.value, where + ":" + std::to_string(it->second.line)});
     return found;
   };
   // Offers each candidate of `name` to `use` (which says whether it could) until one is used.
@@ -169,7 +195,7 @@ SimSettings ReadSettings(const SettingLookup& environment,
     for (std::size_t i = 0; i < found.size(); ++i) {
       if (use(found[i].value)) return;
       errors << "orvano-sim: " << (found[i].where.empty() ? "" : found[i].where + ": ") << name
-             << "=\"" << found[i].value << "\" is not " << expected
+             << "=\"" << Printable(found[i].value) << "\" is not " << expected
              << (i + 1 < found.size() ? "; the settings file's value is tried\n"
                                       : "; the default is used\n");
     }

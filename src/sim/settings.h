@@ -15,15 +15,20 @@
 //
 // A value that cannot be used is reported on standard error and the next place is tried (the
 // file after the environment), then the default. A name the simulator does not know, in the file
-// or as an ORVANO_SIM_ variable of the environment, is reported and ignored.
+// or as an ORVANO_SIM_ variable of the environment, is reported and ignored. The file is read
+// only when it is a regular file of at most 64 KiB (a named pipe, a device or a larger file is
+// reported and not read, so that it can neither hold up the start nor fill the memory); a
+// message quotes at most a short, printable part of what it names.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/records.h"
@@ -64,8 +69,29 @@ std::vector<std::string> SimulatorVariables();
 // Reports each of `names` the simulator does not know (a misspelt ORVANO_SIM_CARD, say).
 void ReportUnknownVariables(const std::vector<std::string>& names, std::ostream& errors);
 
+// The settings file's bound.
+inline constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
+
+// A value of the settings file with the line it came from.
+struct SettingsFileValue {
+  std::string value;
+  int line = 0;
+};
+// The values of a settings file's text, one NAME=value a line ('#' starts a comment, blanks
+// around the name and the value are dropped; the last line of a name counts). Each other line
+// that is not blank is reported, with `where` and its number, and ignored: one without '=', or
+// one whose name the simulator does not know.
+std::map<std::string, SettingsFileValue> ParseSettingsText(std::string_view text,
+                                                           const std::string& where,
+                                                           std::ostream& errors);
+
 // Reads the settings from the environment first and then the settings file (may be missing).
 SimSettings ReadSettings(const SettingLookup& environment,
                          const std::filesystem::path& settingsFile, std::ostream& errors);
+// The settings from the environment first and then the values of the settings file named
+// `where`, each value that cannot be used reported, as ReadSettings takes them.
+SimSettings ChooseSettings(const SettingLookup& environment,
+                           const std::map<std::string, SettingsFileValue>& file,
+                           const std::string& where, std::ostream& errors);
 
 }  // namespace sim

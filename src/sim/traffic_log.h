@@ -12,7 +12,9 @@ namespace sim {
 
 class TrafficLog {
  public:
-  // An empty path logs nothing; a file that cannot be opened is reported on `errors`.
+  // An empty path logs nothing. The log is a regular file, made when missing and appended to; a
+  // path that names something else (a named pipe, a device, a directory) or cannot be opened is
+  // reported on `errors`, and nothing is logged.
   TrafficLog(const std::string& path, std::ostream& errors);
   ~TrafficLog();
   TrafficLog(const TrafficLog&) = delete;

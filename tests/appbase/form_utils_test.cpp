@@ -199,6 +199,30 @@ TEST_F(FormUtilsTest, RestoredWindowOffEveryScreenComesBackOn) {
   win::SetWindowPosService(nullptr);
 }
 
+// A stored size the window could never be dragged to (0, -1: a damaged value) keeps the designed
+// size, as a place off every screen does; the smallest size the window can have is kept. This
+// window has the system's limits: 112 x 27 at the least.
+TEST_F(FormUtilsTest, AStoredSizeBelowTheSmallestKeepsTheDesignedSize) {
+  struct Case {
+    int width, height;
+    int restoredWidth, restoredHeight;
+  };
+  const Case cases[] = {
+      {0, 0, 300, 200},   {-1, -1, 300, 200}, {111, 26, 300, 200},
+      {112, 27, 112, 27}, {0, 150, 300, 150}, {250, -1, 250, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    Window x(forms::Application);
+    auto s = Settings();
+    s.WriteInteger(section, "Width", c.width);
+    s.WriteInteger(section, "Height", c.height);
+    LoadFormSettings(x.form, "Orvano", "", -1, true);
+    EXPECT_EQ(x.form->Width(), c.restoredWidth);
+    EXPECT_EQ(x.form->Height(), c.restoredHeight);
+  }
+}
+
 TEST_F(FormUtilsTest, FirstStartKeepsTheDesignAndWritesNothing) {
   w.box2->SetChecked(true);
   LoadFormSettings(w.form, "Orvano", "", -1, true);

@@ -422,7 +422,8 @@ class ProgramTest(unittest.TestCase):
 
     def sim(self, *command):
         """Changes the simulated card elsewhere, as another program would."""
-        env = dict(self.desktop.env, XDG_RUNTIME_DIR=self.home)
+        # The program's configuration directory names its pipe: the tool runs with the same one.
+        env = dict(self.desktop.env, XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"))
         result = subprocess.run([SIM_TOOL, *command], env=env, capture_output=True, text=True, timeout=10)
         self.assertEqual(result.returncode, 0, result.stderr)
 

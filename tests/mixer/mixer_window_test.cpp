@@ -140,6 +140,43 @@ TYPED_TEST(MixerWindowTest, TheHintSwitchComesBackToEveryControl) {
   EXPECT_EQ(this->template Find<forms::TCheckBox>("chkLink1314")->ShowHint(), !designed);
 }
 
+// A stored width or height the window could never be dragged to (0, -1: a damaged value) opens
+// the window at its designed size, which it then stores, instead of at its smallest; the
+// smallest width the user can drag to (112) is kept.
+TYPED_TEST(MixerWindowTest, AStoredSizeBelowTheSmallestOpensTheDesignedSize) {
+  this->Open(2);
+  const std::string section = this->window->Caption();
+  const int designedWidth = this->window->Width();
+  const int designedHeight = this->window->Height();
+  this->CloseAndFree();
+  ASSERT_GT(designedWidth, 112);
+  struct Case {
+    int width, height;
+    int opensWidth;
+  };
+  const Case cases[] = {
+      {0, designedHeight, designedWidth},
+      {-1, designedHeight, designedWidth},
+      {111, designedHeight, designedWidth},
+      {0, 0, designedWidth},
+      {-1, -1, designedWidth},
+      {112, designedHeight, 112},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    win::TRegIniFile stored("software\\quenlo\\Orvano");
+    stored.WriteInteger(section, "Width", c.width);
+    stored.WriteInteger(section, "Height", c.height);
+    this->Open(2);
+    EXPECT_EQ(this->window->Width(), c.opensWidth);
+    if (c.opensWidth == designedWidth) {
+      EXPECT_EQ(this->window->Height(), designedHeight);
+    }
+    this->CloseAndFree();
+    EXPECT_EQ(stored.ReadInteger(section, "Width", -2), c.opensWidth) << "stored as it opened";
+  }
+}
+
 // Where one card's strips end: the first strip of each card and every channel number name
 // their card, with the hints on.
 TYPED_TEST(MixerWindowTest, HintsTellWhereEachCardStarts) {

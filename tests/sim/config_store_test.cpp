@@ -27,7 +27,12 @@ class ConfigStoreTest : public ::testing::Test {
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(Elsewhere());
+  }
+  // A directory of the user's beside the state directory, where a record may be linked to.
+  std::filesystem::path Elsewhere() const { return dir.string() + "-kept"; }
   void WriteFile(const std::vector<char>& bytes) {
     std::filesystem::create_directories(dir);
     std::ofstream out(dir / ConfigStore::kFileName, std::ios::binary);
@@ -160,6 +165,137 @@ TEST_F(ConfigStoreTest, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
         << "nothing set aside";
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
   }
+}
+
+// A damaged file that cannot be set aside is the only copy of what it holds: it is kept byte for
+// byte, and no later save writes over it, even once the directory could be written again.
+TEST_F(ConfigStoreTest, ADamagedFileThatCannotBeSetAsideIsKeptAndNeverSavedOver) {
+  const std::vector<char> damaged(500, 'x');
+  WriteFile(damaged);
+  // Nothing can be renamed in a directory that cannot be written.
+  std::filesystem::permissions(
+      dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  SetPermissionOverride(false);
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0) {
+    SetPermissionOverride(true);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this process writes anyway";
+  }
+  std::ostringstream report;
+  ConfigStore store(dir, report);
+  EXPECT_EQ(store.Load(), DefaultConfigRecord());
+  SetPermissionOverride(true);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  const std::string said = report.str();
+  for (const char* part :
+       {"is damaged (only 500 bytes)", "could not be set aside (Permission denied)",
+        "kept as it is", "nothing is saved over it", "runs on the defaults"})
+    EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
+  EXPECT_EQ(said.find("replaced by the defaults"), std::string::npos) << said;
+
+  // The directory can be written again (the user mended it); the settings dialog applies.
+  ConfigRecord applied{};
+  applied.fill(0x44);
+  EXPECT_FALSE(store.Save(applied));
+  EXPECT_EQ(ReadFile(), damaged);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
+      << "nothing beside it either";
+
+  // The next start sets it aside, whole.
+  std::ostringstream later;
+  EXPECT_EQ(ConfigStore(dir, later).Load(), DefaultConfigRecord());
+  std::ifstream aside(dir / (std::string(ConfigStore::kFileName) + ".damaged-1"), std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(aside), {}), damaged) << later.str();
+}
+
+// The user keeps the record elsewhere and links it into the state directory: the link is
+// followed to read, to save (the temporary file beside the file it ends at) and to set a damaged
+// record aside, and it stays a link.
+TEST_F(ConfigStoreTest, ARecordThatIsALinkIsFollowedAndTheLinkStays) {
+  const auto kept = Elsewhere() / ConfigStore::kFileName;
+  const auto link = dir / ConfigStore::kFileName;
+  struct Case {
+    const char* what;
+    std::filesystem::path linkTo;
+  };
+  const Case cases[] = {
+      {"absolute link", kept},
+      {"relative link",
+       std::filesystem::path("..") / Elsewhere().filename() / ConfigStore::kFileName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(Elsewhere());
+    ConfigRecord before{};
+    before.fill(0x21);
+    ASSERT_TRUE(ConfigStore(Elsewhere(), errors).Save(before));
+    ASSERT_TRUE(ConfigStore(dir, errors).Save(before));  // makes the directory
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(c.linkTo, link);
+
+    ConfigStore store(dir, errors);
+    EXPECT_EQ(store.Load(), before);
+    ConfigRecord after{};
+    after.fill(0x42);
+    EXPECT_TRUE(store.Save(after)) << errors.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+    EXPECT_EQ(std::filesystem::read_symlink(link), c.linkTo);
+    EXPECT_EQ(ConfigStore(Elsewhere(), errors).Load(), after);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Elsewhere()), {}), 1)
+        << "a temporary file was left beside the record";
+
+    // Damaged where it is kept: set aside there, and the defaults written there, through the link.
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << "damaged";
+    std::ostringstream report;
+    EXPECT_EQ(ConfigStore(dir, report).Load(), DefaultConfigRecord());
+    EXPECT_NE(report.str().find(std::string(ConfigStore::kFileName) + ".damaged-1 and"),
+              std::string::npos)
+        << report.str();
+    std::ifstream aside(kept.string() + ".damaged-1", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "damaged");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ConfigStore(Elsewhere(), errors).Load(), DefaultConfigRecord());
+  }
+  EXPECT_TRUE(errors.str().empty()) << errors.str();
+}
+
+// A link followed into a directory that others can write, or one that never ends, is read and
+// written as little as the record in such a directory would be.
+TEST_F(ConfigStoreTest, ALinkIntoADirectoryOthersCanWriteIsNeitherReadNorWritten) {
+  ConfigRecord theirs{};
+  theirs.fill(0x66);
+  ASSERT_TRUE(ConfigStore(Elsewhere(), errors).Save(theirs));
+  ASSERT_TRUE(ConfigStore(dir, errors).Save(DefaultConfigRecord()));
+  const auto link = dir / ConfigStore::kFileName;
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(Elsewhere() / ConfigStore::kFileName, link);
+  std::filesystem::permissions(Elsewhere(), std::filesystem::perms::all);
+  std::ifstream in(Elsewhere() / ConfigStore::kFileName, std::ios::binary);
+  const std::string bytesBefore(std::istreambuf_iterator<char>(in), {});
+
+  std::ostringstream report;
+  ConfigStore store(dir, report);
+  EXPECT_EQ(store.Load(), DefaultConfigRecord()) << "their record was taken";
+  EXPECT_NE(report.str().find("is open to other users (mode 0777)"), std::string::npos)
+      << report.str();
+  ConfigRecord mine{};
+  mine.fill(0x12);
+  EXPECT_FALSE(store.Save(mine));
+  std::ifstream again(Elsewhere() / ConfigStore::kFileName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytesBefore);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Elsewhere()), {}), 1);
+
+  // A link to itself ends nowhere: reported, and the link stays.
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(ConfigStore::kFileName, link);
+  std::ostringstream loop;
+  ConfigStore looped(dir, loop);
+  EXPECT_EQ(looped.Load(), DefaultConfigRecord());
+  EXPECT_NE(loop.str().find("too many levels of symbolic links"), std::string::npos) << loop.str();
+  EXPECT_FALSE(looped.Save(mine));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(ConfigStoreTest, AnUnwritableDirectoryIsReportedAndTheRecordStillServed) {

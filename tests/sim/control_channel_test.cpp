@@ -66,6 +66,42 @@ TEST(ControlCommandTest, LinesParseIntoCommandsOrSayWhyNot) {
   }
 }
 
+// However the pipe's bytes arrive, the same lines come out: whole lines as they were written, and
+// each line over 4,096 bytes once as dropped, as soon as it is known to be too long.
+TEST(ControlLineSplitterTest, LinesComeOutWholeHoweverTheBytesArrive) {
+  using Line = ControlLineSplitter::Line;
+  const Line dropped{"", true};
+  const std::string longest(4096, 'a');
+  const std::string tooLong(4097, 'b');
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"two lines in one piece", {"stop 0\nstop 1\n"}, {{"stop 0"}, {"stop 1"}}},
+      {"a line in three pieces", {"vol", "ume 0 0", " 1\n"}, {{"volume 0 0 1"}}},
+      {"blank lines", {"\n\n"}, {{""}, {""}}},
+      {"no newline yet", {"stop 0"}, {}},
+      {"the longest line", {longest.substr(0, 100), longest.substr(100), "\n"}, {{longest}}},
+      {"one byte too long, whole", {tooLong + "\nstop 2\n"}, {dropped, {"stop 2"}}},
+      {"too long before its newline, then its tail",
+       {tooLong, " stop 3", "\nstop 4\n"},
+       {dropped, {"stop 4"}}},
+      {"too long at its newline", {longest, "x\n", "stop 5\n"}, {dropped, {"stop 5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlLineSplitter splitter;
+    std::vector<Line> lines;
+    for (const std::string& piece : c.pieces) {
+      for (Line& line : splitter.Feed(piece))
+        lines.push_back(std::move(line));
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 class ControlChannelTest : public testing::SimTest {
  protected:
   void SetUp() override {
@@ -244,7 +280,9 @@ TEST_F(ControlChannelTest, ALongLineIsDroppedWholeAndReportsShowOnlyPrintableTex
   EXPECT_NE(report.find("'mute\\x1B[2J-in 0 0 on'"), std::string::npos) << report;
 }
 
-TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {
+// The pipe is named after the program's configuration directory: the key is the 64-bit FNV-1a
+// hash of the directory's path (here, paths that do not exist, so taken as they are written).
+TEST(ControlPathTest, TheSettingOrTheRuntimeDirectoryKeyedToTheConfiguration) {
   auto lookup = [](std::map<std::string, std::string> values) -> SettingLookup {
     return [values](const std::string& name) -> std::optional<std::string> {
       const auto it = values.find(name);
@@ -252,11 +290,51 @@ TEST(ControlPathTest, TheSettingOrTheRuntimeDirectory) {
       return it->second;
     };
   };
-  EXPECT_EQ(ControlPath(lookup({{"ORVANO_SIM_CONTROL", "/tmp/x"}, {"XDG_RUNTIME_DIR", "/run/u"}})),
-            "/tmp/x");
-  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}})), "/run/u/orvano-sim/control");
-  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "relative"}, {"XDG_STATE_HOME", "/s"}})),
-            "/s/orvano-sim/control");
+  const std::filesystem::path a = "/nonexistent-orvano/a/orvano";
+  const std::filesystem::path b = "/nonexistent-orvano/b/orvano";
+  EXPECT_EQ(
+      ControlPath(lookup({{"ORVANO_SIM_CONTROL", "/tmp/x"}, {"XDG_RUNTIME_DIR", "/run/u"}}), a),
+      "/tmp/x");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}}), a),
+            "/run/u/orvano-sim/control-86f4a5eab5098473");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "/run/u"}}), b),
+            "/run/u/orvano-sim/control-ce5003296ead6c34");
+  EXPECT_EQ(ControlPath(lookup({{"XDG_RUNTIME_DIR", "relative"}, {"XDG_STATE_HOME", "/s"}}), a),
+            "/s/orvano-sim/control-86f4a5eab5098473");
+}
+
+// Two copies of the program with one runtime directory and configuration directories of their
+// own: each has its pipe, and the first one's end leaves the other's listening. A directory
+// reached through a link is the same directory, and has the same pipe.
+TEST_F(ControlChannelTest, EachConfigurationDirectoryHasAPipeOfItsOwn) {
+  SimSettings settings;
+  settings.cards = 1;
+  Driver& driver = InstallDriver(settings);
+  const auto home = stateDir() / "home";
+  std::filesystem::create_directories(home / "config-a" / "orvano");
+  std::filesystem::create_directories(home / "config-b" / "orvano");
+  std::filesystem::create_symlink(home / "config-a", home / "link-to-a");
+  const std::string runtime = (stateDir() / "runtime").string();
+  const SettingLookup environment = [&](const std::string& name) -> std::optional<std::string> {
+    if (name == "XDG_RUNTIME_DIR") return runtime;
+    return std::nullopt;
+  };
+  const auto pathA = ControlPath(environment, home / "config-a" / "orvano");
+  const auto pathB = ControlPath(environment, home / "config-b" / "orvano");
+  EXPECT_NE(pathA, pathB);
+  EXPECT_EQ(ControlPath(environment, home / "link-to-a" / "orvano"), pathA);
+  EXPECT_EQ(ControlPath(environment, home / "config-a" / "." / "orvano"), pathA);
+
+  auto first = std::make_unique<ControlChannel>(pathA, driver.shared_from_this(), channelErrors);
+  ControlChannel second(pathB, driver.shared_from_this(), channelErrors);
+  ASSERT_TRUE(first->Listening());
+  ASSERT_TRUE(second.Listening());
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(pathA));
+  ASSERT_TRUE(std::filesystem::is_fifo(pathB)) << "the first copy's end took the second's pipe";
+  pipe = pathB;
+  Send("record 0 2 on\n");
+  EXPECT_TRUE(Eventually([&] { return driver.Recording(0, 2); }));
 }
 
 }  // namespace

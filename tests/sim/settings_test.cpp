@@ -1,13 +1,17 @@
 #include "sim/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
+#include "sim/comes_to_an_end.h"
 #include "sim/driver.h"
 
 namespace sim {
@@ -179,6 +183,138 @@ TEST(SimSettingsTest, UnknownNamesAreReportedAndABadValueGivesWayToTheFilesValue
   std::ostringstream unknown;
   ReportUnknownVariables({"ORVANO_SIM_CARDS", "ORVANO_SIM_CARD", "ORVANO_SIM_CONTROL"}, unknown);
   EXPECT_EQ(unknown.str(), "orvano-sim: unknown setting ORVANO_SIM_CARD ignored\n");
+}
+
+// The settings file is read only when it is a regular file of at most 64 KiB: a named pipe (with
+// or without a writer) would hold up the start, a device such as /dev/zero would fill the
+// memory. What is not read is reported, and the environment's settings count.
+TEST(SimSettingsTest, OnlyARegularSettingsFileOfAtMost64KiBIsRead) {
+  if (std::getenv("ORVANO_SIM_CARDS")) GTEST_SKIP() << "the environment sets the cards";
+  char pattern[] = "/tmp/orvano-sim-settings-kinds-XXXXXX";
+  const std::filesystem::path root = ::mkdtemp(pattern);
+  // Removed however the test ends (a case that never ends stops it early).
+  const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> gone(
+      &root, [](const std::filesystem::path* p) { std::filesystem::remove_all(*p); });
+  const auto file = root / "settings";
+  const std::string line = "ORVANO_SIM_CARDS=4\n";
+  int writer = -1;  // a writer that keeps the pipe open and never writes
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    int cards;
+    const char* reported;  // empty: nothing
+  };
+  const Case cases[] = {
+      {"a named pipe", [&] { ::mkfifo(file.c_str(), 0600); }, 2,
+       "is not read (it is a named pipe)"},
+      {"a named pipe with a writer",
+       [&] {
+         ::mkfifo(file.c_str(), 0600);
+         writer = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+         [[maybe_unused]] const auto written = ::write(writer, line.data(), line.size());
+       },
+       2, "is not read (it is a named pipe)"},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, 2,
+       "is not read (it is a device)"},
+      {"a directory", [&] { std::filesystem::create_directory(file); }, 2,
+       "is not read (it is a directory)"},
+      {"64 KiB exactly",
+       [&] {
+         std::ofstream(file) << std::string(64 * 1024 - line.size(), '#') + "\n" +
+                                    line.substr(0, line.size() - 1);
+       },
+       4, ""},
+      {"one byte more",
+       [&] { std::ofstream(file) << std::string(64 * 1024 - line.size(), '#') + "\n" + line; }, 2,
+       "is not read (it is larger than 64 KiB"},
+      {"a link to a regular file",
+       [&] {
+         std::ofstream(root / "elsewhere") << line;
+         std::filesystem::create_symlink(root / "elsewhere", file);
+       },
+       4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    std::ostringstream errors;
+    ASSERT_TRUE(testing::ComesToAnEnd([&] { ReadSettings(Table({}), file, errors); }))
+        << "reading the settings never ended";
+    EXPECT_EQ(ReadSettings(Table({}), file, errors).cards, c.cards);
+    if (*c.reported) {
+      EXPECT_NE(errors.str().find("the settings file " + file.string() + " " + c.reported),
+                std::string::npos)
+          << errors.str();
+      EXPECT_NE(errors.str().find("only the environment's settings are used"), std::string::npos);
+    } else {
+      EXPECT_EQ(errors.str(), "");
+    }
+    if (writer >= 0) ::close(writer);
+    writer = -1;
+  }
+}
+
+// A message names a bad line, name or value by a short part of it with every byte that is not
+// printable escaped: a 20 MB value, or a line of escape sequences, never reaches the terminal
+// whole.
+TEST(SimSettingsTest, MessagesQuoteAShortPrintablePartOfWhatTheyName) {
+  const std::string huge(20 << 20, '7');
+  const std::string escapes = "\x1b[2J\x1b[31mred";
+  // 136 bytes, nearly all shown escaped: "6" and 19 times "\xFF" fill 77 of the 80 characters,
+  // and a 20th would not fit.
+  const std::string unprintable = "6" + std::string(130, '\xff') + "00001";
+  std::string unprintableShown = "6";
+  for (int i = 0; i < 19; ++i)
+    unprintableShown += "\\xFF";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> environment;
+    std::string file;
+    std::string quoted;  // what the message shows of it
+  };
+  const Case cases[] = {
+      {"a huge value in the environment",
+       {{"ORVANO_SIM_CARDS", huge}},
+       "",
+       "ORVANO_SIM_CARDS=\"" + std::string(80, '7') + "... (20971520 bytes)\" is not"},
+      {"a value of bytes that are not printable",
+       {{"ORVANO_SIM_ANSWER_DELAY_MS", unprintable}},
+       "",
+       "ORVANO_SIM_ANSWER_DELAY_MS=\"" + unprintableShown + "... (136 bytes)\" is not"},
+      {"escapes in a value of the environment",
+       {{"ORVANO_SIM_SIGNAL", escapes}},
+       "",
+       "ORVANO_SIM_SIGNAL=\"\\x1B[2J\\x1B[31mred\" is not"},
+      {"a long line without =",
+       {},
+       std::string(60000, 'L') + "\n",
+       ":1: expected NAME=value, line \"" + std::string(80, 'L') + "... (60000 bytes)\" ignored"},
+      {"escapes in an unknown name",
+       {},
+       "\n" + escapes + "=1\n",
+       ":2: unknown setting \\x1B[2J\\x1B[31mred, line ignored"},
+      {"a long bad value in the file",
+       {},
+       "ORVANO_SIM_CARDS=" + std::string(50000, '9') + "\n",
+       ":1: ORVANO_SIM_CARDS=\"" + std::string(80, '9') + "... (50000 bytes)\" is not"},
+  };
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("orvano-sim-settings-quotes-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::trunc) << c.file;
+    std::ostringstream errors;
+    ReadSettings(Table(c.environment), file, errors);
+    const std::string text = errors.str();
+    EXPECT_NE(text.find(c.quoted), std::string::npos) << text.substr(0, 400);
+    EXPECT_LT(text.size(), 400u);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  }
+  std::filesystem::remove(file);
+  std::ostringstream unknown;
+  ReportUnknownVariables({"ORVANO_SIM_" + huge}, unknown);
+  EXPECT_LT(unknown.str().size(), 200u) << unknown.str().substr(0, 400);
 }
 
 TEST(SimSettingsTest, StateDirectoryFollowsXdgStateHome) {

@@ -1,5 +1,6 @@
 """tools/orvano-sim: a command it can use reaches the simulated card's pipe as one line; a command
-it cannot use is named on its own standard error with status 2, and nothing is sent."""
+it cannot use is named on its own standard error with status 2, and nothing is sent. Without
+ORVANO_SIM_CONTROL it finds the pipe of the program's configuration directory."""
 
 from __future__ import annotations
 
@@ -90,6 +91,95 @@ class OrvanoSimTest(unittest.TestCase):
             if len(self.received) >= count:
                 return
             threading.Event().wait(0.05)
+
+
+def fnv1a64(data: bytes) -> str:
+    """The 64-bit FNV-1a hash, as 16 hex digits: the key that names a configuration's pipe."""
+    value = 0xCBF29CE484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001B3) % 2**64
+    return f"{value:016x}"
+
+
+class PipeLocationTest(unittest.TestCase):
+    """Copies of the program with configuration directories of their own each have a pipe,
+    control-<key> in the runtime directory's orvano-sim; the tool writes to the one of the
+    configuration it runs with."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.realpath(self.tmp.name)
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(os.path.join(self.runtime, "orvano-sim"))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def pipe_of(self, config_home: str) -> str:
+        directory = os.path.realpath(os.path.join(config_home, "orvano")).encode()
+        return os.path.join(self.runtime, "orvano-sim", "control-" + fnv1a64(directory))
+
+    def send(self, command: tuple[str, ...], **env: str) -> tuple[subprocess.CompletedProcess, dict]:
+        """Runs the tool while every pipe of the runtime directory is read; what each received."""
+        received: dict[str, str] = {}
+        pipes = [os.path.join(self.runtime, "orvano-sim", name)
+                 for name in os.listdir(os.path.join(self.runtime, "orvano-sim"))]
+
+        def read(pipe):
+            with open(pipe, encoding="utf-8") as f:
+                received[pipe] = f.read()
+
+        readers = [threading.Thread(target=read, args=(pipe,), daemon=True) for pipe in pipes]
+        for reader in readers:
+            reader.start()
+        full = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, **env)
+        full.pop("ORVANO_SIM_CONTROL", None)
+        result = subprocess.run([str(TOOL), *command], env=full, capture_output=True, text=True,
+                                timeout=20)
+        for pipe in pipes:  # an end-of-file for every reader still waiting
+            try:
+                os.close(os.open(pipe, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:  # nobody reads it any more
+                pass
+        for reader in readers:
+            reader.join(5)
+        return result, received
+
+    def test_each_configuration_directory_has_its_pipe(self):
+        homes = {name: os.path.join(self.root, name) for name in ("config-a", "config-b")}
+        for home in homes.values():
+            os.makedirs(os.path.join(home, "orvano"))
+        os.symlink(homes["config-a"], os.path.join(self.root, "link-to-a"))
+        pipes = {name: self.pipe_of(home) for name, home in homes.items()}
+        self.assertNotEqual(pipes["config-a"], pipes["config-b"])
+        self.assertEqual(os.path.basename(self.pipe_of("/nonexistent-orvano/a")),
+                         "control-86f4a5eab5098473", "the key of a known directory")
+        for pipe in pipes.values():
+            os.mkfifo(pipe, 0o600)
+        cases = [
+            (homes["config-b"], pipes["config-b"]),
+            (homes["config-a"], pipes["config-a"]),
+            (os.path.join(self.root, "link-to-a"), pipes["config-a"]),  # the same directory
+        ]
+        for config_home, pipe in cases:
+            with self.subTest(config_home=config_home):
+                result, received = self.send(("stop", "1"), XDG_CONFIG_HOME=config_home)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(received, {pipes["config-a"]: "", pipes["config-b"]: "",
+                                            pipe: "stop 1\n"})
+
+    def test_a_configuration_without_a_running_copy_is_named(self):
+        result, _ = self.send(("stop", "0"), XDG_CONFIG_HOME=os.path.join(self.root, "none"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no simulated card listens at " + self.pipe_of(os.path.join(self.root, "none")),
+                      result.stderr)
+
+    def test_help_says_where_the_pipe_is(self):
+        result = subprocess.run([str(TOOL), "--help"], capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("control-<key>", result.stdout)
+        self.assertIn("FNV-1a", result.stdout)
+        self.assertNotIn("set -e", result.stdout)
 
 
 if __name__ == "__main__":

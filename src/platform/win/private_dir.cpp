@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -52,6 +53,19 @@ fs::path PrivateTemporaryDirectoryName(const std::string& name) {
   fs::path temp = fs::temp_directory_path(ec);
   if (ec || temp.empty()) temp = "/tmp";
   return temp / (name + "-" + std::to_string(::getuid()));
+}
+
+std::string DirectoryKey(const fs::path& directory) {
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(directory, ec);
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
+  for (const char c : (ec ? directory : resolved).string()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+  return key;
 }
 
 std::string ForeignFileProblem(int fd, const fs::path& file) {

@@ -26,6 +26,13 @@ std::string MakePrivateDirectory(const std::filesystem::path& directory, bool st
 // can read or write.
 std::filesystem::path PrivateTemporaryDirectoryName(const std::string& name);
 
+// A key naming a directory, for the files of the user's that belong to it but are kept
+// elsewhere (the one-copy lock, the simulator's control pipe): 16 lower-case hexadecimal digits
+// of the 64-bit FNV-1a hash of the directory's path, its links resolved as far as it exists
+// (std::filesystem::weakly_canonical; the path as given when that fails). Defined to the bit, so
+// that a script can compute it too (tools/orvano-sim does).
+std::string DirectoryKey(const std::filesystem::path& directory);
+
 // Why a file opened as `fd` is not the user's own: owned by another user, or writable by others.
 // Empty when it is.
 std::string ForeignFileProblem(int fd, const std::filesystem::path& file);
