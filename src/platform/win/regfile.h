@@ -43,13 +43,16 @@ class FileRegistry : public TreeRegistry {
   // What the last read of the file reported (empty when it was sound or missing).
   const std::vector<std::string>& LoadProblems();
 
-  // Which file a path names, and whether it changed, from its status.
+  // Which file a path names, and whether it changed, from its status. The change time is part of
+  // it: an edit in place that keeps the size and sets the modification time back still moves
+  // the change time, which no program can set.
   struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const FileIdentity&) const = default;
   };
 

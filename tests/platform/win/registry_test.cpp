@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +297,112 @@ TEST_F(RegistryFileTest, UnreadableFileIsNeverOverwritten) {
   EXPECT_THROW(ini.WriteInteger("Orvano", "Top", 4), ERegistryException);
   EXPECT_TRUE(fs::is_directory(file_ / "in the way"));
   EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
+}
+
+// A file that cannot be read is reported once, not at every look at a value or every save;
+// once it can be read again (a change of its mode, or another file in its place), it is read.
+TEST_F(RegistryFileTest, UnreadableFileIsReportedOnceUntilItChanges) {
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& file)> make;  // false: this process reads it anyway
+    std::function<void(const fs::path& file)> mend;
+  };
+  const std::string readable =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n\"Top\"=dword:00000007\n";
+  const std::vector<Case> cases = {
+      {"no permission to read",
+       [&](const fs::path& f) {
+         WriteFile(f, readable);
+         fs::permissions(f, fs::perms::none);
+         SetPermissionOverride(false);
+         return ::faccessat(AT_FDCWD, f.c_str(), R_OK, AT_EACCESS) != 0;
+       },
+       [](const fs::path& f) {
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+         SetPermissionOverride(true);
+       }},
+      {"a socket",
+       [](const fs::path& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", f.c_str());
+         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(fd);
+         return bound;
+       },
+       [&](const fs::path& f) {
+         fs::remove(f);
+         WriteFile(f, readable);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    if (!c.make(file_)) {
+      c.mend(file_);
+      std::cout << "Case \"" << c.name << "\" left out: this process reads it anyway\n";
+      continue;
+    }
+    ::testing::internal::CaptureStderr();
+    auto registry = Open();
+    TRegIniFile ini(kKey, registry);
+    for (int look = 0; look < 6; ++look)
+      EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
+    EXPECT_THROW(ini.WriteInteger("Orvano", "Left", 4), ERegistryException);
+    EXPECT_THROW(ini.WriteInteger("Orvano", "Left", 5), ERegistryException);
+    EXPECT_FALSE(ini.SectionExists("Orvano Analog Inputs"));
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_THAT(reported, HasSubstr(file_.string()));
+
+    c.mend(file_);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 7);
+    EXPECT_TRUE(registry->LoadProblems().empty());
+    ini.WriteInteger("Orvano", "Left", 6);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Left", 0), 6);
+  }
+}
+
+// Someone edits the file in place and keeps its size and modification time (a tool that sets
+// the time back, or two saves within the clock's resolution): the program notices all the same,
+// reads the edit and keeps it at its next save.
+TEST_F(RegistryFileTest, EditInPlaceThatKeepsSizeAndTimeIsNoticed) {
+  const std::string section = std::string(kKey) + "\\Orvano";
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  ini.WriteInteger("Orvano", "Top", 1);
+  struct stat before {};
+  ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+  // Past the clock's resolution, so that the change time can differ at all.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+  std::string text = ReadFile(file_);
+  const std::size_t at = text.find("dword:00000001");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 14, "dword:00000009");
+  const int fd = ::open(file_.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_NE(after.st_ctim.tv_nsec + after.st_ctim.tv_sec * 1'000'000'000LL,
+            before.st_ctim.tv_nsec + before.st_ctim.tv_sec * 1'000'000'000LL);
+
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 9) << "the edit is read";
+  ini.WriteInteger("Orvano", "Left", 2);
+  const auto now = ParseRegedit4(ReadFile(file_));
+  EXPECT_EQ(*now.tree.FindValue(section, "Top"), RegValue::Dword(9)) << "and kept";
+  EXPECT_EQ(*now.tree.FindValue(section, "Left"), RegValue::Dword(2));
 }
 
 TEST_F(RegistryFileTest, LinkedFileIsWrittenThroughTheLink) {
