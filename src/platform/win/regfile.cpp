@@ -252,6 +252,8 @@ RegistryTree FileRegistry::TakeIn(const FileRead& read) {
   identity_ = read.identity;
   problems_.clear();
   refusal_.clear();
+  // A file that is not there yet starts as REGEDIT4, as the program has always written it.
+  layout_ = RegFileLayout{};
   RegistryTree tree;
   if (read.outcome == FileRead::Outcome::Refused) {
     refusal_ = read.refusal;
@@ -261,6 +263,7 @@ RegistryTree FileRegistry::TakeIn(const FileRead& read) {
   } else if (read.outcome == FileRead::Outcome::Read) {
     Regedit4Parse parsed = ParseRegedit4(read.bytes);
     tree = std::move(parsed.tree);
+    layout_ = std::move(parsed.layout);
     problems_ = std::move(parsed.problems);
     for (const auto& problem : problems_)
       Report("registry file " + file_.string() + ": " + problem);
@@ -341,8 +344,12 @@ void FileRegistry::Keep(const std::vector<RegistryChange>& changes) {
     for (const auto& change : changes)
       change.ApplyTo(next);
   }
-  error = WriteFileAtomically(target, FormatRegedit4(next));
+  // The file keeps its format, comments and other roots; a REGEDIT4 file that now has to hold
+  // text beyond its code page becomes, and then stays, a Version 5 file.
+  RegFileFormat written = layout_.format;
+  error = WriteFileAtomically(target, FormatRegedit4(next, layout_, &written));
   if (!error.empty()) Fail(changes, error);
+  layout_.format = written;
   tree_ = std::move(next);
   fileAfterFailure_.reset();
   identity_ = IdentityOf(file_);

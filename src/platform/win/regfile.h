@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/regedit4.h"
 #include "platform/win/registry.h"
 
 namespace win {
@@ -77,6 +78,8 @@ class FileRegistry : public TreeRegistry {
   // Why the file as last read must not be replaced (it could not be read or kept aside).
   std::string refusal_;
   RegistryTree tree_;
+  // The file's format, comments and keys under other roots, as last read.
+  RegFileLayout layout_;
   std::vector<std::string> problems_;
   // The file as others left it, found by a write that then failed.
   std::optional<RegistryTree> fileAfterFailure_;

@@ -3,8 +3,9 @@
 // other type, kept byte for byte), and the form library's ini-style access to it (TRegIniFile).
 //
 // Key paths are relative to HKEY_CURRENT_USER and separated by backslashes
-// ("software\quenlo\Orvano"). Keys and value names compare without regard to ASCII case and keep
-// the spelling they were created with, as on the original platform.
+// ("software\quenlo\Orvano"). Keys and value names compare without regard to case (also of
+// letters beyond ASCII, as regtext.h says) and keep the spelling they were created with, as on
+// the original platform.
 //
 // The production store is FileRegistry (regfile.h), a REGEDIT4 text file; tests install
 // MemoryRegistry. User-interface thread only.
@@ -51,7 +52,7 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
-// Case-insensitive (ASCII) ordering of key paths in which the separator sorts before every other
+// Case-insensitive ordering of key paths in which the separator sorts before every other
 // character, so that a key is followed by its own subkeys ("a", "a\b", "a b").
 struct KeyPathLess {
   bool operator()(std::string_view a, std::string_view b) const;

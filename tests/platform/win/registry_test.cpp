@@ -26,6 +26,20 @@
 #include "support/permission_override.h"
 
 namespace win {
+
+// Failures name the value, not its bytes in memory.
+void PrintTo(const RegValue& value, std::ostream* out) {
+  if (value.IsString()) {
+    *out << "REG_SZ " << ::testing::PrintToString(value.text);
+  } else if (value.IsDword()) {
+    *out << "REG_DWORD " << value.number;
+  } else {
+    *out << "type " << value.type << " bytes";
+    for (BYTE b : value.bytes)
+      *out << ' ' << std::hex << static_cast<int>(b) << std::dec;
+  }
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -438,8 +452,22 @@ TEST_F(RegistryFileTest, ForeignValuesAndWindowsExportsStayThroughSessions) {
     EXPECT_TRUE(registry->LoadProblems().empty());
     TRegIniFile(kKey, registry).WriteInteger("Orvano", "Left", session);
   }
+  // Still the Version 5 file it was, which regedit reads as it read the original: its text
+  // values' bytes in UTF-16LE under the Version 5 header, its strings in UTF-16.
   const std::string text = ReadFile(file_);
-  EXPECT_TRUE(text.starts_with("REGEDIT4\n")) << "written back as REGEDIT4 text";
+  EXPECT_EQ(text, Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software]\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\other]\r\n"
+                          u"@=\"theirs\"\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\quenlo]\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\r\n"
+                          u"\"Top\"=dword:00000010\r\n"
+                          u"\"Blob\"=hex:de,ad,be,ef\r\n"
+                          u"\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n"
+                          u"\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                          u"\"Title\"=\"Ger\u00e4t\"\r\n"
+                          u"\"Left\"=dword:00000003\r\n\r\n"));
   const auto kept = ParseRegedit4(text);
   EXPECT_TRUE(kept.problems.empty());
   for (const auto& [key, values] : original.tree.AllKeys()) {
@@ -672,21 +700,93 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n\"A\"=dword:2\n",
        {{"a", RegValue::Dword(2)}},
        0},
-      {"unknown escape kept",
-       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"c:\\temp\"\n",
-       {{"a", RegValue::String("c:\\temp")}},
+      {"escapes as regedit reads them: a backslash before another character is dropped",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"C:\\path\\temp\"\n"
+       "\"b\"=\"x\\\\y\\\"q\\\"\"\n\"c\"=\"l\\nr\\r\"\n\"n\\\"m\\e\"=\"1\"\n",
+       {{"a", RegValue::String("C:pathtemp")},
+        {"b", RegValue::String("x\\y\"q\"")},
+        {"c", RegValue::String("l\nr\r")},
+        {"n\"me", RegValue::String("1")}},
        0},
       {"values of every other type keep their bytes",
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  03,04\n"
-       "\"e\"=hex(2):25,00,00,00\n\"m\"=HEX(7):61,00,00\n\"n\"=hex(0):\n"
-       "\"q\"=hex(b):1,2 , 3,\\\n\t\t4,5,6,7,8\n\"a\"=\"x\"\n",
+       "\"n\"=hex(0):\n\"q\"=hex(b):1,2 , 3,\\\n\t\t4,5,6,7,8\n\"a\"=\"x\"\n",
        {{"b", RegValue::Bytes(REG_BINARY, {1, 2, 3, 4})},
-        {"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0, 0})},
-        {"m", RegValue::Bytes(REG_MULTI_SZ, {0x61, 0, 0})},
         {"n", RegValue::Bytes(REG_NONE, {})},
         {"q", RegValue::Bytes(0xb, {1, 2, 3, 4, 5, 6, 7, 8})},
         {"a", RegValue::String("x")}},
        0},
+      // The registry holds text in UTF-16LE; regedit converts a REGEDIT4 file's ANSI bytes.
+      {"REGEDIT4 text bytes are Windows-1252, held as UTF-16LE",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,e4,80,00\n\"m\"=HEX(7):61,00,00\n"
+       "\"s\"=hex(1):78\n\"x\"=hex(2):\n",
+       {{"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0xE4, 0, 0xAC, 0x20, 0, 0})},
+        {"m", RegValue::Bytes(REG_MULTI_SZ, {0x61, 0, 0, 0, 0, 0})},
+        {"s", RegValue::Bytes(REG_SZ, {0x78, 0})},
+        {"x", RegValue::Bytes(REG_EXPAND_SZ, {})}},
+       0},
+      {"REGEDIT4 text bytes an earlier version wrote in UTF-16LE stay",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,00,e4,00,00,00\n",
+       {{"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0xE4, 0, 0, 0})}},
+       0},
+      {"Version 5 text bytes are UTF-16LE already",
+       "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,e4\n",
+       {{"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0xE4})}},
+       0},
+      {"REGEDIT4 text is Windows-1252",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"G\xE4t\"=\"\x80 \x9C \x81\"\n",
+       {{"G\xC3\xA4t", RegValue::String("\xE2\x82\xAC \xC5\x93 \xC2\x81")}},
+       0},
+      {"REGEDIT4 text an earlier version wrote in UTF-8 stays",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"G\xC3\xA4t\"=\"\xE2\x82\xAC \xC5\x93\"\n",
+       {{"G\xC3\xA4t", RegValue::String("\xE2\x82\xAC \xC5\x93")}},
+       0},
+      {"blanks before lines and around '='",
+       "REGEDIT4\n  [HKEY_CURRENT_USER\\k]\n  \"a\" = \"x\"\n\t@ =\tdword: 1\n"
+       "\"b\"\t=\thex:01, 02\n",
+       {{"a", RegValue::String("x")},
+        {"", RegValue::Dword(1)},
+        {"b", RegValue::Bytes(REG_BINARY, {1, 2})}},
+       0},
+      {"a comment after a key's line keeps the key's values",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k] ; the key\n\"a\"=\"x\"\n",
+       {{"a", RegValue::String("x")}},
+       0},
+      {"comments after values",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"x;y\" ; c\n\"b\"=\"y\";c\n\"c\"=dword:2 ; c\n"
+       "\"d\"=hex:01,02 ; c\n@=- ; c\n",
+       {{"a", RegValue::String("x;y")},
+        {"b", RegValue::String("y")},
+        {"c", RegValue::Dword(2)},
+        {"d", RegValue::Bytes(REG_BINARY, {1, 2})}},
+       0},
+      {"comments and blank lines inside a continued list",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  ; inside\n\n  03,\\ ; after\n"
+       "  # also\n  04 ; end\n\"a\"=\"x\"\n",
+       {{"b", RegValue::Bytes(REG_BINARY, {1, 2, 3, 4})}, {"a", RegValue::String("x")}},
+       0},
+      {"a list that runs on into the next value",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,\\\n\"a\"=\"x\"\n",
+       {{"a", RegValue::String("x")}},
+       1},
+      {"a value removed further down stays removed",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n\"b\"=\"2\"\n\"A\"=-\n\"c\" = - ; not "
+       "there\n",
+       {{"b", RegValue::String("2")}},
+       0},
+      {"a key removed with its values, then made anew",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\K] ; gone\n"
+       "[HKEY_CURRENT_USER\\k]\n\"b\"=\"2\"\n",
+       {{"b", RegValue::String("2")}},
+       0},
+      {"a root cannot be removed",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n[-HKEY_CURRENT_USER]\n",
+       {{"a", RegValue::String("1")}},
+       1},
+      {"roots in any case; abbreviations are not roots",
+       "REGEDIT4\n[hkey_current_user\\k]\n\"a\"=\"1\"\n[HKCU\\k]\n\"b\"=\"2\"\n",
+       {{"a", RegValue::String("1")}},
+       2},
       {"unreadable bytes skipped with their continued lines",
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,zz,\\\n  03\n\"c\"=hex:100\n"
        "\"d\"=hex(:01\n\"a\"=\"x\"\n",
@@ -706,17 +806,17 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
        "[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"\n",
        {{"a", RegValue::String("x")}},
        1},
-      {"other root skipped with its values",
+      {"other roots kept apart",
        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\k]\n\"a\"=\"x\"\n[HKEY_CURRENT_USER\\k]\n\"b\"=\"y\"\n",
        {{"b", RegValue::String("y")}},
-       2},
+       0},
       {"value before any key", "REGEDIT4\n\"a\"=\"x\"\n", {}, 1},
       {"number too long", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=dword:123456789\n", {}, 1},
       {"text after the closing quote", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"y\n", {}, 1},
-      {"removals not supported",
+      {"removals of what is not there",
        "REGEDIT4\n[-HKEY_CURRENT_USER\\k]\n[HKEY_CURRENT_USER\\k]\n\"a\"=-\n",
        {},
-       2},
+       0},
       {"not a registry file at all", std::string("\x00\x01\xFF garbage\n", 12), {}, 2},
   };
   for (const auto& c : cases) {
