@@ -329,10 +329,7 @@ class Parser {
   }
 
   void KeyLine(std::string_view line) {
-    if (!keySeen_) {
-      MoveLines(pending_, result_.layout.header);
-      keySeen_ = true;
-    }
+    keySeen_ = true;
     inKey_ = false;
     // The key's name ends at the last bracket, as regedit reads it; what follows is a comment.
     const std::size_t close = line.rfind(']');

@@ -64,8 +64,10 @@ struct RegKeyComments {
 struct RegFileLayout {
   RegFileFormat format = RegFileFormat::Regedit4;
   bool crlf = false;  // a REGEDIT4 file's lines end with CR LF (a Version 5 file's always do)
-  std::vector<std::string> header;   // comment lines before the first key
-  std::vector<std::string> trailer;  // comment lines after the last line that holds data
+  // Comment lines at the top, set apart from what follows by a blank line, and those after the
+  // last line that holds data.
+  std::vector<std::string> header;
+  std::vector<std::string> trailer;
   // The keys under the other roots, in the order in which the roots first came, and the place
   // of HKEY_CURRENT_USER among them (how many came before it).
   std::vector<std::pair<std::string, RegistryTree>> otherRoots;

@@ -483,6 +483,159 @@ TEST_F(RegistryFileTest, ForeignValuesAndWindowsExportsStayThroughSessions) {
   EXPECT_FALSE(fs::exists(Sibling(".damaged-1"))) << "nothing of it was damaged";
 }
 
+// The user's comment lines in the file are theirs: a save keeps each at its place, before the
+// line it stood before, or after the line it followed across a blank line; where that line is
+// gone (a value the program removed), at the place it had.
+TEST_F(RegistryFileTest, CommentsStayAtTheirPlace) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_,
+            "REGEDIT4\n"
+            "; Orvano's settings; the notes are mine\n"
+            "\n"
+            "; the control window\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano] ; placed by hand\n"
+            "; where it stood\n"
+            "\"Top\"=dword:00000010\n"
+            "\"Left\"=dword:00000020 ; from the left edge\n"
+            "; the values end here\n"
+            "\n"
+            "# another program's key\n"
+            "[HKEY_CURRENT_USER\\software\\other]\n"
+            "@=hex:01,02,\\\n"
+            "  ; the second half\n"
+            "  03,04\n"
+            "; the end\n");
+  {
+    TRegIniFile ini(kKey, Open());
+    ini.WriteInteger("Orvano", "Top", 5);
+    ini.WriteInteger("Orvano", "Width", 151);
+    ini.DeleteKey("Orvano", "Left");
+  }
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n"
+            "\n"
+            "; Orvano's settings; the notes are mine\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software]\n"
+            "\n"
+            "# another program's key\n"
+            "[HKEY_CURRENT_USER\\software\\other]\n"
+            "@=hex:01,02,03,04\n"
+            "  ; the second half\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n"
+            "\n"
+            "; the control window\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano] ; placed by hand\n"
+            "; where it stood\n"
+            "\"Top\"=dword:00000005\n"
+            "\"Width\"=dword:00000097\n"
+            "; from the left edge\n"
+            "; the values end here\n"
+            "\n"
+            "; the end\n");
+  EXPECT_FALSE(fs::exists(Sibling(".damaged-1"))) << "nothing of it was damaged";
+
+  // Written again unchanged, the file stays as it is.
+  const std::string once = ReadFile(file_);
+  TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 5);
+  EXPECT_EQ(ReadFile(file_), once);
+}
+
+// A value or key the file removes further down ("name"=-, [-KEY]) is gone for the program, and
+// a save does not bring it back.
+TEST_F(RegistryFileTest, RemovalsInTheFileStayRemovedThroughASave) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_,
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000010\n"
+            "\"Old\"=\"x\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano Old Card]\n"
+            "\"a\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano Old Card\\sub]\n"
+            "\"b\"=\"2\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"old\"=-\n\n"
+            "[-HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano old card]\n");
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  EXPECT_TRUE(registry->LoadProblems().empty())
+      << ::testing::PrintToString(registry->LoadProblems());
+  EXPECT_FALSE(ini.ValueExists("Orvano", "Old"));
+  EXPECT_FALSE(ini.SectionExists("Orvano Old Card"));
+  EXPECT_THAT(ini.ReadSections(), ElementsAre("Orvano"));
+  ini.WriteInteger("Orvano", "Top", 5);
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\software]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000005\n\n");
+}
+
+// Keys under the other roots are not the program's, and stay as they were, in their order.
+TEST_F(RegistryFileTest, KeysUnderOtherRootsStay) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_,
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+            "\"Installed\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000010\n\n"
+            "[HKEY_CLASSES_ROOT\\.orv]\n"
+            "@=\"Orvano.Settings\"\n\n");
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  EXPECT_TRUE(registry->LoadProblems().empty())
+      << ::testing::PrintToString(registry->LoadProblems());
+  EXPECT_FALSE(registry->KeyExists("SOFTWARE\\Vendor")) << "no key of the current user";
+  ini.WriteInteger("Orvano", "Top", 5);
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+            "\"Installed\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\software]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000005\n\n"
+            "[HKEY_CLASSES_ROOT\\.orv]\n"
+            "@=\"Orvano.Settings\"\n\n");
+}
+
+// A REGEDIT4 file holds text in Windows-1252; a text beyond it makes the file a Version 5 file,
+// which it then stays, also when that text is gone again.
+TEST_F(RegistryFileTest, Regedit4FileBecomesVersion5ForTextBeyondItsCodePageAndStaysSo) {
+  const std::string section = std::string(kKey) + "\\Orvano";
+  TRegIniFile ini(kKey, Open());
+  ini.WriteString("Orvano", "Device", "Ger\xC3\xA4t \xE2\x82\xAC");
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\software]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Device\"=\"Ger\xE4t \x80\"\n\n");
+  ini.WriteString("Orvano", "Card", "\xCE\xA9mega");
+  const std::string version5 = Utf16Le(
+      u"Windows Registry Editor Version 5.00\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software]\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software\\quenlo]\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\r\n"
+      u"\"Device\"=\"Ger\u00e4t \u20ac\"\r\n");
+  EXPECT_EQ(ReadFile(file_), version5 + Utf16Le(u"\"Card\"=\"\u03A9mega\"\r\n\r\n").substr(2));
+  ini.DeleteKey("Orvano", "Card");
+  EXPECT_EQ(ReadFile(file_), version5 + Utf16Le(u"\r\n").substr(2));
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadString("Orvano", "Device", ""),
+            "Ger\xC3\xA4t \xE2\x82\xAC");
+}
+
 // Another copy of the program, or the user with a text editor, changes the file while this one
 // runs: the next save changes only what this one sets.
 TEST_F(RegistryFileTest, SavesKeepWhatOthersWroteMeanwhile) {
@@ -847,6 +1000,191 @@ TEST(Regedit4Parse, WrittenTreesReadBackTheSame) {
   EXPECT_TRUE(parsed.problems.empty()) << ::testing::PrintToString(parsed.problems);
   EXPECT_EQ(parsed.tree, tree) << text;
   EXPECT_EQ(FormatRegedit4(parsed.tree), text);
+}
+
+// The form the file is written in: REGEDIT4 holds text in Windows-1252, as regedit reads it;
+// what that cannot hold makes the file a Version 5 file (UTF-16LE), as does a layout that was
+// read from one. Every file written reads back as the tree it was written from.
+TEST(Regedit4Write, TextIsWindows1252OrTheFileIsVersion5) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string value;
+    RegValue data;
+    RegFileLayout layout;
+    std::string file;
+    RegFileFormat format;
+  };
+  const RegFileLayout crlf{RegFileFormat::Regedit4, true, {}, {}, {}, 0, {}};
+  const RegFileLayout version5{RegFileFormat::Version5, false, {}, {}, {}, 0, {}};
+  const std::vector<Case> cases = {
+      {"text in Windows-1252",
+       "k\xC3\xA4",
+       "Ger\xC3\xA4t",
+       RegValue::String("\xE2\x82\xAC 5 \xC5\x93"),
+       {},
+       "REGEDIT4\n\n[HKEY_CURRENT_USER\\k\xE4]\n\"Ger\xE4t\"=\"\x80 5 \x9C\"\n\n",
+       RegFileFormat::Regedit4},
+      {"lines as the file had them", "k", "a", RegValue::String("x"), crlf,
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n\"a\"=\"x\"\r\n\r\n", RegFileFormat::Regedit4},
+      {"text bytes in Windows-1252",
+       "k",
+       "e",
+       RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0xE4, 0, 0xAC, 0x20, 0, 0}),
+       {},
+       "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,e4,80,00\n\n",
+       RegFileFormat::Regedit4},
+      {"a text beyond Windows-1252",
+       "k",
+       "a",
+       RegValue::String("\xCE\xA9 \xE2\x82\xAC"),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"a\"=\"\u03A9 \u20AC\"\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"a key's name beyond Windows-1252",
+       "\xD0\x94",
+       "a",
+       RegValue::Dword(1),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\\u0414]\r\n"
+               u"\"a\"=dword:00000001\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"text bytes beyond Windows-1252",
+       "k",
+       "e",
+       RegValue::Bytes(REG_EXPAND_SZ, {0xA9, 0x03, 0, 0}),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"e\"=hex(2):a9,03,00,00\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"text bytes of an odd number",
+       "k",
+       "s",
+       RegValue::Bytes(REG_SZ, {0x78}),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"s\"=hex(1):78\r\n\r\n"),
+       RegFileFormat::Version5},
+      // "Ã©" in Windows-1252 is the UTF-8 of "é": read back, it would be taken for that.
+      {"Windows-1252 text that reads as UTF-8",
+       "k",
+       "a",
+       RegValue::String("\xC3\x83\xC2\xA9"),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"a\"=\"\u00C3\u00A9\"\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"a Version 5 file stays one", "k", "a", RegValue::String("x"), version5,
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"a\"=\"x\"\r\n\r\n"),
+       RegFileFormat::Version5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegistryTree tree;
+    tree.SetValue(c.key, c.value, c.data);
+    RegFileFormat written = RegFileFormat::Regedit4;
+    const std::string file = FormatRegedit4(tree, c.layout, &written);
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(written, c.format);
+    const Regedit4Parse parsed = ParseRegedit4(file);
+    EXPECT_TRUE(parsed.problems.empty()) << ::testing::PrintToString(parsed.problems);
+    EXPECT_EQ(parsed.tree, tree);
+    EXPECT_EQ(parsed.layout.format, c.format);
+  }
+}
+
+// Lists of bytes broken over lines exactly where regedit breaks them (these are its own
+// exports): a line reaches 77 columns at most before its last comma, 80 with the backslash.
+TEST(Regedit4Write, ListsOfBytesWrapAsRegeditWrapsThem) {
+  RegistryTree tree;
+  std::vector<BYTE> hundred(100);
+  for (std::size_t i = 0; i < hundred.size(); ++i)
+    hundred[i] = static_cast<BYTE>(i);
+  tree.SetValue("k", "bin", RegValue::Bytes(REG_BINARY, hundred));
+  tree.SetValue(
+      "k", "averyveryveryverylongnamethatislongerthantheusualwidthofaline",
+      RegValue::Bytes(REG_BINARY, std::vector<BYTE>(hundred.begin() + 1, hundred.begin() + 27)));
+  EXPECT_EQ(FormatRegedit4(tree),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n"
+            "\"bin\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
+            "  17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,2f,\\\n"
+            "  30,31,32,33,34,35,36,37,38,39,3a,3b,3c,3d,3e,3f,40,41,42,43,44,45,46,47,48,\\\n"
+            "  49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,56,57,58,59,5a,5b,5c,5d,5e,5f,60,61,\\\n"
+            "  62,63\n"
+            "\"averyveryveryverylongnamethatislongerthantheusualwidthofaline\"=hex:01,02,03,\\\n"
+            "  04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a\n\n");
+}
+
+// Names compare as the registry compares them: without regard to case, also of letters beyond
+// ASCII; the letters themselves (accents, the sharp s, the Turkish i) stay apart.
+TEST(RegistryNames, CaseIsIgnoredBeyondAscii) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"Ger\xC3\xA4t", "GER\xC3\x84T", true},            // Gerät, GERÄT
+      {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", true},  // été, ÉTÉ
+      {"\xC5\xA1koda", "\xC5\xA0KODA", true},            // škoda, ŠKODA
+      {"\xC5\x93uvre", "\xC5\x92UVRE", true},            // œuvre, ŒUVRE
+      {"\xC3\xBF"
+       "es",
+       "\xC5\xB8"
+       "ES",
+       true},                          // ÿes, ŸES
+      {"\xC5\xBE", "\xC5\xBD", true},  // ž, Ž
+      {"\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x81\xC3\x93"
+       "D\xC5\xB9",
+       true},                                                          // łódź, ŁÓDŹ
+      {"\xCF\x89mega", "\xCE\xA9MEGA", true},                          // ωmega, ΩMEGA
+      {"\xCE\xAC", "\xCE\x86", true},                                  // ά, Ά
+      {"\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\x94\xD0\x9E\xD0\x9C", true},  // дом, ДОМ
+      {"\xD1\x91", "\xD0\x81", true},                                  // ё, Ё
+      {"\xC2\xB5s", "\xCE\xBCs", true},                                // micro sign, Greek mu
+      {"stra\xC3\x9F"
+       "e",
+       "STRASSE", false},               // the sharp s has no capital of one
+      {"\xC4\xB1", "I", false},         // dotless i
+      {"\xC4\xB0", "i", false},         // dotted capital I
+      {"\xC3\xA0", "a", false},         // à, a
+      {"\xC3\x97", "\xC3\xB7", false},  // ×, ÷
+      {"\xC3\xA4", "\xC3\xA5", false},  // ä, å
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(SameRegistryName(c.a, c.b), c.same);
+    EXPECT_EQ(!KeyPathLess()(c.a, c.b) && !KeyPathLess()(c.b, c.a), c.same);
+    RegistryTree tree;
+    tree.SetValue(std::string("k\\") + c.a, c.a, RegValue::Dword(1));
+    EXPECT_EQ(tree.KeyExists(std::string("K\\") + c.b), c.same);
+    EXPECT_EQ(tree.FindValue(std::string("k\\") + c.a, c.b) != nullptr, c.same);
+    tree.SetValue(std::string("k\\") + c.b, c.b, RegValue::Dword(2));
+    // The same name keeps the spelling it was created with.
+    const auto subkeys = tree.SubKeyNames("k");
+    if (c.same) {
+      EXPECT_THAT(subkeys, ElementsAre(c.a));
+    } else {
+      EXPECT_EQ(subkeys.size(), 2u);
+    }
+    EXPECT_EQ(tree.ValueNames(std::string("k\\") + c.a).size(), 1u);
+  }
+  // A key's subkeys follow it straight, also where its name has such letters.
+  RegistryTree tree;
+  for (const char* key : {"\xC3\x84"
+                          "b",
+                          "\xC3\xA4\\x", "\xC3\x84\\Y", "\xC3\xA4 c", "\xC3\xA4"})
+    tree.CreateKey(key);
+  std::vector<std::string> order;
+  for (const auto& [key, values] : tree.AllKeys())
+    order.push_back(key);
+  EXPECT_THAT(order, ElementsAre("\xC3\xA4", "\xC3\xA4\\x", "\xC3\x84\\Y", "\xC3\xA4 c",
+                                 "\xC3\x84"
+                                 "b"));
 }
 
 class RegIniFileTest : public ::testing::Test {
