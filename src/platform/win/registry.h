@@ -7,7 +7,7 @@
 // letters beyond ASCII, as regtext.h says) and keep the spelling they were created with, as on
 // the original platform.
 //
-// The production store is FileRegistry (regfile.h), a REGEDIT4 text file; tests install
+// The production store is FileRegistry (regfile.h), a regedit text file; tests install
 // MemoryRegistry. User-interface thread only.
 #pragma once
 
@@ -35,8 +35,9 @@ struct RegValue {
   DWORD type = REG_SZ;
   std::string text;  // REG_SZ, UTF-8
   DWORD number = 0;  // REG_DWORD
-  // A value kept as its bytes: every type other than a text or a number, and a text or number
-  // that another tool wrote as bytes. The program does not interpret it; it keeps it unchanged.
+  // A value kept as its bytes, as the registry holds them (text types in UTF-16LE): every type
+  // other than a text or a number, and a text or number that another tool wrote as bytes. The
+  // program does not interpret it; it keeps it unchanged.
   bool keptAsBytes = false;
   std::vector<BYTE> bytes;
 

@@ -103,8 +103,7 @@ int Dump(const std::string& file) {
   std::ostringstream text;
   text << in.rdbuf();
   const win::Regedit4Parse parsed = win::ParseRegedit4(text.str());
-  std::cout << "{\"format\": "
-            << (parsed.layout.format == win::RegFileFormat::Version5 ? "5" : "4")
+  std::cout << "{\"format\": " << (parsed.layout.format == win::RegFileFormat::Version5 ? "5" : "4")
             << ", \"problems\": [";
   for (std::size_t i = 0; i < parsed.problems.size(); ++i)
     std::cout << (i ? ", " : "") << Json(parsed.problems[i]);
@@ -138,8 +137,9 @@ int Edit(const std::string& file) {
     if (read && command == "set" && type == "sz") {
       registry->SetValue(key, name, win::RegValue::String(data));
     } else if (read && command == "set" && type == "dword") {
-      registry->SetValue(key, name,
-                         win::RegValue::Dword(static_cast<win::DWORD>(std::stoul(dataHex, nullptr, 16))));
+      registry->SetValue(
+          key, name,
+          win::RegValue::Dword(static_cast<win::DWORD>(std::stoul(dataHex, nullptr, 16))));
     } else if (read && command == "set" && !type.empty()) {
       registry->SetValue(key, name,
                          win::RegValue::Bytes(static_cast<win::DWORD>(std::stoul(type)),
