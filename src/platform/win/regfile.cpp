@@ -32,10 +32,13 @@ void Report(const std::string& text) {
   std::fprintf(stderr, "orvano: %s\n", text.c_str());
 }
 
+std::int64_t Nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 FileRegistry::FileIdentity IdentityOf(const struct stat& st) {
   return FileRegistry::FileIdentity{
-      true, st.st_dev, st.st_ino, st.st_size,
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+      true, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
 }
 
 FileRegistry::FileIdentity IdentityOf(const fs::path& file) {
@@ -72,9 +75,20 @@ FileRead ReadRegistryFile(const fs::path& file) {
   FileRead read;
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return read;  // first start: an empty registry
+    const int error = errno;
+    if (error == ENOENT) return read;  // first start: an empty registry
     read.outcome = FileRead::Outcome::Refused;
-    read.refusal = "cannot be read: " + ErrnoText(errno);
+    // The file that is there all the same is known by its identity, so that it is read (and
+    // its refusal reported) again only once it changed, not at every access.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+      read.identity = IdentityOf(st);
+      if (!S_ISREG(st.st_mode)) {
+        read.refusal = std::string("is not read: it is ") + KindOfSpecialFile(st.st_mode);
+        return read;
+      }
+    }
+    read.refusal = "cannot be read: " + ErrnoText(error);
     return read;
   }
   struct stat st {};
@@ -238,6 +252,8 @@ RegistryTree FileRegistry::TakeIn(const FileRead& read) {
   identity_ = read.identity;
   problems_.clear();
   refusal_.clear();
+  // A file that is not there yet starts as REGEDIT4, as the program has always written it.
+  layout_ = RegFileLayout{};
   RegistryTree tree;
   if (read.outcome == FileRead::Outcome::Refused) {
     refusal_ = read.refusal;
@@ -247,6 +263,7 @@ RegistryTree FileRegistry::TakeIn(const FileRead& read) {
   } else if (read.outcome == FileRead::Outcome::Read) {
     Regedit4Parse parsed = ParseRegedit4(read.bytes);
     tree = std::move(parsed.tree);
+    layout_ = std::move(parsed.layout);
     problems_ = std::move(parsed.problems);
     for (const auto& problem : problems_)
       Report("registry file " + file_.string() + ": " + problem);
@@ -327,8 +344,12 @@ void FileRegistry::Keep(const std::vector<RegistryChange>& changes) {
     for (const auto& change : changes)
       change.ApplyTo(next);
   }
-  error = WriteFileAtomically(target, FormatRegedit4(next));
+  // The file keeps its format, comments and other roots; a REGEDIT4 file that now has to hold
+  // text beyond its code page becomes, and then stays, a Version 5 file.
+  RegFileFormat written = layout_.format;
+  error = WriteFileAtomically(target, FormatRegedit4(next, layout_, &written));
   if (!error.empty()) Fail(changes, error);
+  layout_.format = written;
   tree_ = std::move(next);
   fileAfterFailure_.reset();
   identity_ = IdentityOf(file_);

@@ -1,5 +1,7 @@
-// The production registry: the tree of the current user kept in a REGEDIT4 text file
-// (regedit4.h), by default $XDG_CONFIG_HOME/orvano/registry.reg (~/.config/orvano/registry.reg).
+// The production registry: the tree of the current user kept in a text file as Windows' regedit
+// reads it (regedit4.h: REGEDIT4, or a Version 5 file, which stays one), by default
+// $XDG_CONFIG_HOME/orvano/registry.reg (~/.config/orvano/registry.reg). What the file holds
+// besides the values (the user's comments, keys under other roots) is kept through every save.
 //
 // The file is shared: another copy of the program, a text editor or the user's own tools may
 // write it while the program runs. So every write is a read-modify-write under a lock (the
@@ -15,8 +17,9 @@
 // A damaged file is reported on standard error and whatever could be read is used. Before the
 // damaged file is ever replaced, a copy of it is kept as "<file>.damaged-<n>", numbered so that
 // no earlier copy is ever overwritten. A file that cannot be read, a special file (a named pipe,
-// a device, a directory) or one larger than kMaxRegistryFileSize is never read nor overwritten:
-// changes are refused instead. Symbolic links are followed to the real file.
+// a device, a directory, a socket) or one larger than kMaxRegistryFileSize is never read nor
+// overwritten: changes are refused instead, and the refusal is reported once, until the file
+// changes. Symbolic links are followed to the real file.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/regedit4.h"
 #include "platform/win/registry.h"
 
 namespace win {
@@ -43,13 +47,16 @@ class FileRegistry : public TreeRegistry {
   // What the last read of the file reported (empty when it was sound or missing).
   const std::vector<std::string>& LoadProblems();
 
-  // Which file a path names, and whether it changed, from its status.
+  // Which file a path names, and whether it changed, from its status. The change time is part of
+  // it: an edit in place that keeps the size and sets the modification time back still moves
+  // the change time, which no program can set.
   struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const FileIdentity&) const = default;
   };
 
@@ -74,6 +81,8 @@ class FileRegistry : public TreeRegistry {
   // Why the file as last read must not be replaced (it could not be read or kept aside).
   std::string refusal_;
   RegistryTree tree_;
+  // The file's format, comments and keys under other roots, as last read.
+  RegFileLayout layout_;
   std::vector<std::string> problems_;
   // The file as others left it, found by a write that then failed.
   std::optional<RegistryTree> fileAfterFailure_;

@@ -4,28 +4,38 @@
 #include <utility>
 
 #include "platform/win/regfile.h"
+#include "platform/win/regtext.h"
 #include "platform/win/service_slot.h"
 #include "platform/win/sysutils.h"
 
 namespace win {
 namespace {
 
-unsigned char Lower(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+// One character of a name for comparing: its place in key order, in which the separator sorts
+// first, so that "a\b" comes straight after "a", and every other character after it by its
+// folded case. A byte that is no UTF-8 sorts after every character.
+std::uint32_t NextRank(std::string_view name, std::size_t& pos) {
+  const auto b = static_cast<unsigned char>(name[pos]);
+  if (b < 0x80) {
+    ++pos;
+    if (b == '\\') return 0;
+    return FoldCase(b) + 1;
+  }
+  const Utf8Char next = NextUtf8(name, pos);
+  pos += next.length;
+  return next.valid ? FoldCase(next.c) + 1 : 0x110000u + b + 1;
 }
 
-// The rank of a character in key order: the separator sorts first, so that "a\b" comes straight
-// after "a"; every other character after it, without regard to ASCII case.
-int Rank(char c) {
-  return c == '\\' ? 0 : Lower(c) + 1;
-}
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    c = static_cast<char>(Lower(c));
-  return folded;
+int CompareNames(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::uint32_t x = NextRank(a, i);
+    const std::uint32_t y = NextRank(b, j);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
 }
 
 // True when `path` lies below `parent` (which is normalised; "" is the root).
@@ -54,30 +64,21 @@ void RefuseLineBreaks(const std::string& key, const std::string& name) {
 }  // namespace
 
 bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const int x = Rank(a[i]);
-    const int y = Rank(b[i]);
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
+  return CompareNames(a, b) < 0;
 }
 
 bool SameRegistryName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
+  // A fold keeps the length: names of different lengths differ.
+  return a.size() == b.size() && CompareNames(a, b) == 0;
 }
 
 const RegValue* ValueList::Find(std::string_view name) const {
-  const auto place = places_.find(Folded(name));
+  const auto place = places_.find(FoldName(name));
   return place == places_.end() ? nullptr : &values_[place->second].value;
 }
 
 void ValueList::Set(std::string_view name, RegValue value) {
-  const auto [place, added] = places_.try_emplace(Folded(name), values_.size());
+  const auto [place, added] = places_.try_emplace(FoldName(name), values_.size());
   if (added) {
     values_.push_back(NamedValue{std::string(name), std::move(value)});
   } else {
@@ -86,7 +87,7 @@ void ValueList::Set(std::string_view name, RegValue value) {
 }
 
 bool ValueList::Erase(std::string_view name) {
-  const auto place = places_.find(Folded(name));
+  const auto place = places_.find(FoldName(name));
   if (place == places_.end()) return false;
   const std::size_t erased = place->second;
   places_.erase(place);

@@ -3,10 +3,11 @@
 // other type, kept byte for byte), and the form library's ini-style access to it (TRegIniFile).
 //
 // Key paths are relative to HKEY_CURRENT_USER and separated by backslashes
-// ("software\quenlo\Orvano"). Keys and value names compare without regard to ASCII case and keep
-// the spelling they were created with, as on the original platform.
+// ("software\quenlo\Orvano"). Keys and value names compare without regard to case (also of
+// letters beyond ASCII, as regtext.h says) and keep the spelling they were created with, as on
+// the original platform.
 //
-// The production store is FileRegistry (regfile.h), a REGEDIT4 text file; tests install
+// The production store is FileRegistry (regfile.h), a regedit text file; tests install
 // MemoryRegistry. User-interface thread only.
 #pragma once
 
@@ -34,8 +35,9 @@ struct RegValue {
   DWORD type = REG_SZ;
   std::string text;  // REG_SZ, UTF-8
   DWORD number = 0;  // REG_DWORD
-  // A value kept as its bytes: every type other than a text or a number, and a text or number
-  // that another tool wrote as bytes. The program does not interpret it; it keeps it unchanged.
+  // A value kept as its bytes, as the registry holds them (text types in UTF-16LE): every type
+  // other than a text or a number, and a text or number that another tool wrote as bytes. The
+  // program does not interpret it; it keeps it unchanged.
   bool keptAsBytes = false;
   std::vector<BYTE> bytes;
 
@@ -51,7 +53,7 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
-// Case-insensitive (ASCII) ordering of key paths in which the separator sorts before every other
+// Case-insensitive ordering of key paths in which the separator sorts before every other
 // character, so that a key is followed by its own subkeys ("a", "a\b", "a b").
 struct KeyPathLess {
   bool operator()(std::string_view a, std::string_view b) const;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,20 @@
 #include "support/permission_override.h"
 
 namespace win {
+
+// Failures name the value, not its bytes in memory.
+void PrintTo(const RegValue& value, std::ostream* out) {
+  if (value.IsString()) {
+    *out << "REG_SZ " << ::testing::PrintToString(value.text);
+  } else if (value.IsDword()) {
+    *out << "REG_DWORD " << value.number;
+  } else {
+    *out << "type " << value.type << " bytes";
+    for (BYTE b : value.bytes)
+      *out << ' ' << std::hex << static_cast<int>(b) << std::dec;
+  }
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,6 +313,112 @@ TEST_F(RegistryFileTest, UnreadableFileIsNeverOverwritten) {
   EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
 }
 
+// A file that cannot be read is reported once, not at every look at a value or every save;
+// once it can be read again (a change of its mode, or another file in its place), it is read.
+TEST_F(RegistryFileTest, UnreadableFileIsReportedOnceUntilItChanges) {
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& file)> make;  // false: this process reads it anyway
+    std::function<void(const fs::path& file)> mend;
+  };
+  const std::string readable =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n\"Top\"=dword:00000007\n";
+  const std::vector<Case> cases = {
+      {"no permission to read",
+       [&](const fs::path& f) {
+         WriteFile(f, readable);
+         fs::permissions(f, fs::perms::none);
+         SetPermissionOverride(false);
+         return ::faccessat(AT_FDCWD, f.c_str(), R_OK, AT_EACCESS) != 0;
+       },
+       [](const fs::path& f) {
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+         SetPermissionOverride(true);
+       }},
+      {"a socket",
+       [](const fs::path& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", f.c_str());
+         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(fd);
+         return bound;
+       },
+       [&](const fs::path& f) {
+         fs::remove(f);
+         WriteFile(f, readable);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    fs::create_directories(file_.parent_path());
+    if (!c.make(file_)) {
+      c.mend(file_);
+      std::cout << "Case \"" << c.name << "\" left out: this process reads it anyway\n";
+      continue;
+    }
+    ::testing::internal::CaptureStderr();
+    auto registry = Open();
+    TRegIniFile ini(kKey, registry);
+    for (int look = 0; look < 6; ++look)
+      EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 3);
+    EXPECT_THROW(ini.WriteInteger("Orvano", "Left", 4), ERegistryException);
+    EXPECT_THROW(ini.WriteInteger("Orvano", "Left", 5), ERegistryException);
+    EXPECT_FALSE(ini.SectionExists("Orvano Analog Inputs"));
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_THAT(reported, HasSubstr(file_.string()));
+
+    c.mend(file_);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 3), 7);
+    EXPECT_TRUE(registry->LoadProblems().empty());
+    ini.WriteInteger("Orvano", "Left", 6);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(TRegIniFile(kKey, Open()).ReadInteger("Orvano", "Left", 0), 6);
+  }
+}
+
+// Someone edits the file in place and keeps its size and modification time (a tool that sets
+// the time back, or two saves within the clock's resolution): the program notices all the same,
+// reads the edit and keeps it at its next save.
+TEST_F(RegistryFileTest, EditInPlaceThatKeepsSizeAndTimeIsNoticed) {
+  const std::string section = std::string(kKey) + "\\Orvano";
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  ini.WriteInteger("Orvano", "Top", 1);
+  struct stat before {};
+  ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+  // Past the clock's resolution, so that the change time can differ at all.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+  std::string text = ReadFile(file_);
+  const std::size_t at = text.find("dword:00000001");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 14, "dword:00000009");
+  const int fd = ::open(file_.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_NE(after.st_ctim.tv_nsec + after.st_ctim.tv_sec * 1'000'000'000LL,
+            before.st_ctim.tv_nsec + before.st_ctim.tv_sec * 1'000'000'000LL);
+
+  EXPECT_EQ(ini.ReadInteger("Orvano", "Top", 0), 9) << "the edit is read";
+  ini.WriteInteger("Orvano", "Left", 2);
+  const auto now = ParseRegedit4(ReadFile(file_));
+  EXPECT_EQ(*now.tree.FindValue(section, "Top"), RegValue::Dword(9)) << "and kept";
+  EXPECT_EQ(*now.tree.FindValue(section, "Left"), RegValue::Dword(2));
+}
+
 TEST_F(RegistryFileTest, LinkedFileIsWrittenThroughTheLink) {
   fs::create_directories(file_.parent_path());
   const fs::path real = dir_ / "dotfiles.reg";
@@ -329,8 +452,22 @@ TEST_F(RegistryFileTest, ForeignValuesAndWindowsExportsStayThroughSessions) {
     EXPECT_TRUE(registry->LoadProblems().empty());
     TRegIniFile(kKey, registry).WriteInteger("Orvano", "Left", session);
   }
+  // Still the Version 5 file it was, which regedit reads as it read the original: its text
+  // values' bytes in UTF-16LE under the Version 5 header, its strings in UTF-16.
   const std::string text = ReadFile(file_);
-  EXPECT_TRUE(text.starts_with("REGEDIT4\n")) << "written back as REGEDIT4 text";
+  EXPECT_EQ(text, Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software]\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\other]\r\n"
+                          u"@=\"theirs\"\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\quenlo]\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\r\n"
+                          u"\"Top\"=dword:00000010\r\n"
+                          u"\"Blob\"=hex:de,ad,be,ef\r\n"
+                          u"\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n"
+                          u"\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                          u"\"Title\"=\"Ger\u00e4t\"\r\n"
+                          u"\"Left\"=dword:00000003\r\n\r\n"));
   const auto kept = ParseRegedit4(text);
   EXPECT_TRUE(kept.problems.empty());
   for (const auto& [key, values] : original.tree.AllKeys()) {
@@ -344,6 +481,159 @@ TEST_F(RegistryFileTest, ForeignValuesAndWindowsExportsStayThroughSessions) {
   EXPECT_EQ(*kept.tree.FindValue(section, "Left"), RegValue::Dword(3));
   EXPECT_EQ(*kept.tree.FindValue(section, "Title"), RegValue::String("Ger\xC3\xA4t"));
   EXPECT_FALSE(fs::exists(Sibling(".damaged-1"))) << "nothing of it was damaged";
+}
+
+// The user's comment lines in the file are theirs: a save keeps each at its place, before the
+// line it stood before, or after the line it followed across a blank line; where that line is
+// gone (a value the program removed), at the place it had.
+TEST_F(RegistryFileTest, CommentsStayAtTheirPlace) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_,
+            "REGEDIT4\n"
+            "; Orvano's settings; the notes are mine\n"
+            "\n"
+            "; the control window\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano] ; placed by hand\n"
+            "; where it stood\n"
+            "\"Top\"=dword:00000010\n"
+            "\"Left\"=dword:00000020 ; from the left edge\n"
+            "; the values end here\n"
+            "\n"
+            "# another program's key\n"
+            "[HKEY_CURRENT_USER\\software\\other]\n"
+            "@=hex:01,02,\\\n"
+            "  ; the second half\n"
+            "  03,04\n"
+            "; the end\n");
+  {
+    TRegIniFile ini(kKey, Open());
+    ini.WriteInteger("Orvano", "Top", 5);
+    ini.WriteInteger("Orvano", "Width", 151);
+    ini.DeleteKey("Orvano", "Left");
+  }
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n"
+            "\n"
+            "; Orvano's settings; the notes are mine\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software]\n"
+            "\n"
+            "# another program's key\n"
+            "[HKEY_CURRENT_USER\\software\\other]\n"
+            "@=hex:01,02,03,04\n"
+            "  ; the second half\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n"
+            "\n"
+            "; the control window\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano] ; placed by hand\n"
+            "; where it stood\n"
+            "\"Top\"=dword:00000005\n"
+            "\"Width\"=dword:00000097\n"
+            "; from the left edge\n"
+            "; the values end here\n"
+            "\n"
+            "; the end\n");
+  EXPECT_FALSE(fs::exists(Sibling(".damaged-1"))) << "nothing of it was damaged";
+
+  // Written again unchanged, the file stays as it is.
+  const std::string once = ReadFile(file_);
+  TRegIniFile(kKey, Open()).WriteInteger("Orvano", "Top", 5);
+  EXPECT_EQ(ReadFile(file_), once);
+}
+
+// A value or key the file removes further down ("name"=-, [-KEY]) is gone for the program, and
+// a save does not bring it back.
+TEST_F(RegistryFileTest, RemovalsInTheFileStayRemovedThroughASave) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_,
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000010\n"
+            "\"Old\"=\"x\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano Old Card]\n"
+            "\"a\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano Old Card\\sub]\n"
+            "\"b\"=\"2\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"old\"=-\n\n"
+            "[-HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano old card]\n");
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  EXPECT_TRUE(registry->LoadProblems().empty())
+      << ::testing::PrintToString(registry->LoadProblems());
+  EXPECT_FALSE(ini.ValueExists("Orvano", "Old"));
+  EXPECT_FALSE(ini.SectionExists("Orvano Old Card"));
+  EXPECT_THAT(ini.ReadSections(), ElementsAre("Orvano"));
+  ini.WriteInteger("Orvano", "Top", 5);
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\software]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000005\n\n");
+}
+
+// Keys under the other roots are not the program's, and stay as they were, in their order.
+TEST_F(RegistryFileTest, KeysUnderOtherRootsStay) {
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_,
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+            "\"Installed\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000010\n\n"
+            "[HKEY_CLASSES_ROOT\\.orv]\n"
+            "@=\"Orvano.Settings\"\n\n");
+  auto registry = Open();
+  TRegIniFile ini(kKey, registry);
+  EXPECT_TRUE(registry->LoadProblems().empty())
+      << ::testing::PrintToString(registry->LoadProblems());
+  EXPECT_FALSE(registry->KeyExists("SOFTWARE\\Vendor")) << "no key of the current user";
+  ini.WriteInteger("Orvano", "Top", 5);
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+            "\"Installed\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\software]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Top\"=dword:00000005\n\n"
+            "[HKEY_CLASSES_ROOT\\.orv]\n"
+            "@=\"Orvano.Settings\"\n\n");
+}
+
+// A REGEDIT4 file holds text in Windows-1252; a text beyond it makes the file a Version 5 file,
+// which it then stays, also when that text is gone again.
+TEST_F(RegistryFileTest, Regedit4FileBecomesVersion5ForTextBeyondItsCodePageAndStaysSo) {
+  const std::string section = std::string(kKey) + "\\Orvano";
+  TRegIniFile ini(kKey, Open());
+  ini.WriteString("Orvano", "Device", "Ger\xC3\xA4t \xE2\x82\xAC");
+  EXPECT_EQ(ReadFile(file_),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\software]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\n\n"
+            "[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\n"
+            "\"Device\"=\"Ger\xE4t \x80\"\n\n");
+  ini.WriteString("Orvano", "Card", "\xCE\xA9mega");
+  const std::string version5 = Utf16Le(
+      u"Windows Registry Editor Version 5.00\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software]\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software\\quenlo]\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano]\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\software\\quenlo\\Orvano\\Orvano]\r\n"
+      u"\"Device\"=\"Ger\u00e4t \u20ac\"\r\n");
+  EXPECT_EQ(ReadFile(file_), version5 + Utf16Le(u"\"Card\"=\"\u03A9mega\"\r\n\r\n").substr(2));
+  ini.DeleteKey("Orvano", "Card");
+  EXPECT_EQ(ReadFile(file_), version5 + Utf16Le(u"\r\n").substr(2));
+  EXPECT_EQ(TRegIniFile(kKey, Open()).ReadString("Orvano", "Device", ""),
+            "Ger\xC3\xA4t \xE2\x82\xAC");
 }
 
 // Another copy of the program, or the user with a text editor, changes the file while this one
@@ -563,21 +853,93 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n\"A\"=dword:2\n",
        {{"a", RegValue::Dword(2)}},
        0},
-      {"unknown escape kept",
-       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"c:\\temp\"\n",
-       {{"a", RegValue::String("c:\\temp")}},
+      {"escapes as regedit reads them: a backslash before another character is dropped",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"C:\\path\\temp\"\n"
+       "\"b\"=\"x\\\\y\\\"q\\\"\"\n\"c\"=\"l\\nr\\r\"\n\"n\\\"m\\e\"=\"1\"\n",
+       {{"a", RegValue::String("C:pathtemp")},
+        {"b", RegValue::String("x\\y\"q\"")},
+        {"c", RegValue::String("l\nr\r")},
+        {"n\"me", RegValue::String("1")}},
        0},
       {"values of every other type keep their bytes",
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  03,04\n"
-       "\"e\"=hex(2):25,00,00,00\n\"m\"=HEX(7):61,00,00\n\"n\"=hex(0):\n"
-       "\"q\"=hex(b):1,2 , 3,\\\n\t\t4,5,6,7,8\n\"a\"=\"x\"\n",
+       "\"n\"=hex(0):\n\"q\"=hex(b):1,2 , 3,\\\n\t\t4,5,6,7,8\n\"a\"=\"x\"\n",
        {{"b", RegValue::Bytes(REG_BINARY, {1, 2, 3, 4})},
-        {"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0, 0})},
-        {"m", RegValue::Bytes(REG_MULTI_SZ, {0x61, 0, 0})},
         {"n", RegValue::Bytes(REG_NONE, {})},
         {"q", RegValue::Bytes(0xb, {1, 2, 3, 4, 5, 6, 7, 8})},
         {"a", RegValue::String("x")}},
        0},
+      // The registry holds text in UTF-16LE; regedit converts a REGEDIT4 file's ANSI bytes.
+      {"REGEDIT4 text bytes are Windows-1252, held as UTF-16LE",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,e4,80,00\n\"m\"=HEX(7):61,00,00\n"
+       "\"s\"=hex(1):78\n\"x\"=hex(2):\n",
+       {{"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0xE4, 0, 0xAC, 0x20, 0, 0})},
+        {"m", RegValue::Bytes(REG_MULTI_SZ, {0x61, 0, 0, 0, 0, 0})},
+        {"s", RegValue::Bytes(REG_SZ, {0x78, 0})},
+        {"x", RegValue::Bytes(REG_EXPAND_SZ, {})}},
+       0},
+      {"REGEDIT4 text bytes an earlier version wrote in UTF-16LE stay",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,00,e4,00,00,00\n",
+       {{"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0xE4, 0, 0, 0})}},
+       0},
+      {"Version 5 text bytes are UTF-16LE already",
+       "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,e4\n",
+       {{"e", RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0xE4})}},
+       0},
+      {"REGEDIT4 text is Windows-1252",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"G\xE4t\"=\"\x80 \x9C \x81\"\n",
+       {{"G\xC3\xA4t", RegValue::String("\xE2\x82\xAC \xC5\x93 \xC2\x81")}},
+       0},
+      {"REGEDIT4 text an earlier version wrote in UTF-8 stays",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"G\xC3\xA4t\"=\"\xE2\x82\xAC \xC5\x93\"\n",
+       {{"G\xC3\xA4t", RegValue::String("\xE2\x82\xAC \xC5\x93")}},
+       0},
+      {"blanks before lines and around '='",
+       "REGEDIT4\n  [HKEY_CURRENT_USER\\k]\n  \"a\" = \"x\"\n\t@ =\tdword: 1\n"
+       "\"b\"\t=\thex:01, 02\n",
+       {{"a", RegValue::String("x")},
+        {"", RegValue::Dword(1)},
+        {"b", RegValue::Bytes(REG_BINARY, {1, 2})}},
+       0},
+      {"a comment after a key's line keeps the key's values",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k] ; the key\n\"a\"=\"x\"\n",
+       {{"a", RegValue::String("x")}},
+       0},
+      {"comments after values",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"x;y\" ; c\n\"b\"=\"y\";c\n\"c\"=dword:2 ; c\n"
+       "\"d\"=hex:01,02 ; c\n@=- ; c\n",
+       {{"a", RegValue::String("x;y")},
+        {"b", RegValue::String("y")},
+        {"c", RegValue::Dword(2)},
+        {"d", RegValue::Bytes(REG_BINARY, {1, 2})}},
+       0},
+      {"comments and blank lines inside a continued list",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,02,\\\n  ; inside\n\n  03,\\ ; after\n"
+       "  # also\n  04 ; end\n\"a\"=\"x\"\n",
+       {{"b", RegValue::Bytes(REG_BINARY, {1, 2, 3, 4})}, {"a", RegValue::String("x")}},
+       0},
+      {"a list that runs on into the next value",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,\\\n\"a\"=\"x\"\n",
+       {{"a", RegValue::String("x")}},
+       1},
+      {"a value removed further down stays removed",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n\"b\"=\"2\"\n\"A\"=-\n\"c\" = - ; not "
+       "there\n",
+       {{"b", RegValue::String("2")}},
+       0},
+      {"a key removed with its values, then made anew",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\K] ; gone\n"
+       "[HKEY_CURRENT_USER\\k]\n\"b\"=\"2\"\n",
+       {{"b", RegValue::String("2")}},
+       0},
+      {"a root cannot be removed",
+       "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"1\"\n[-HKEY_CURRENT_USER]\n",
+       {{"a", RegValue::String("1")}},
+       1},
+      {"roots in any case; abbreviations are not roots",
+       "REGEDIT4\n[hkey_current_user\\k]\n\"a\"=\"1\"\n[HKCU\\k]\n\"b\"=\"2\"\n",
+       {{"a", RegValue::String("1")}},
+       2},
       {"unreadable bytes skipped with their continued lines",
        "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"b\"=hex:01,zz,\\\n  03\n\"c\"=hex:100\n"
        "\"d\"=hex(:01\n\"a\"=\"x\"\n",
@@ -597,17 +959,17 @@ TEST(Regedit4Parse, ReadsWhatItCanAndReportsTheRest) {
        "[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"\n",
        {{"a", RegValue::String("x")}},
        1},
-      {"other root skipped with its values",
+      {"other roots kept apart",
        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\k]\n\"a\"=\"x\"\n[HKEY_CURRENT_USER\\k]\n\"b\"=\"y\"\n",
        {{"b", RegValue::String("y")}},
-       2},
+       0},
       {"value before any key", "REGEDIT4\n\"a\"=\"x\"\n", {}, 1},
       {"number too long", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=dword:123456789\n", {}, 1},
       {"text after the closing quote", "REGEDIT4\n[HKEY_CURRENT_USER\\k]\n\"a\"=\"x\"y\n", {}, 1},
-      {"removals not supported",
+      {"removals of what is not there",
        "REGEDIT4\n[-HKEY_CURRENT_USER\\k]\n[HKEY_CURRENT_USER\\k]\n\"a\"=-\n",
        {},
-       2},
+       0},
       {"not a registry file at all", std::string("\x00\x01\xFF garbage\n", 12), {}, 2},
   };
   for (const auto& c : cases) {
@@ -638,6 +1000,191 @@ TEST(Regedit4Parse, WrittenTreesReadBackTheSame) {
   EXPECT_TRUE(parsed.problems.empty()) << ::testing::PrintToString(parsed.problems);
   EXPECT_EQ(parsed.tree, tree) << text;
   EXPECT_EQ(FormatRegedit4(parsed.tree), text);
+}
+
+// The form the file is written in: REGEDIT4 holds text in Windows-1252, as regedit reads it;
+// what that cannot hold makes the file a Version 5 file (UTF-16LE), as does a layout that was
+// read from one. Every file written reads back as the tree it was written from.
+TEST(Regedit4Write, TextIsWindows1252OrTheFileIsVersion5) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string value;
+    RegValue data;
+    RegFileLayout layout;
+    std::string file;
+    RegFileFormat format;
+  };
+  const RegFileLayout crlf{RegFileFormat::Regedit4, true, {}, {}, {}, 0, {}};
+  const RegFileLayout version5{RegFileFormat::Version5, false, {}, {}, {}, 0, {}};
+  const std::vector<Case> cases = {
+      {"text in Windows-1252",
+       "k\xC3\xA4",
+       "Ger\xC3\xA4t",
+       RegValue::String("\xE2\x82\xAC 5 \xC5\x93"),
+       {},
+       "REGEDIT4\n\n[HKEY_CURRENT_USER\\k\xE4]\n\"Ger\xE4t\"=\"\x80 5 \x9C\"\n\n",
+       RegFileFormat::Regedit4},
+      {"lines as the file had them", "k", "a", RegValue::String("x"), crlf,
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n\"a\"=\"x\"\r\n\r\n", RegFileFormat::Regedit4},
+      {"text bytes in Windows-1252",
+       "k",
+       "e",
+       RegValue::Bytes(REG_EXPAND_SZ, {0x25, 0, 0xE4, 0, 0xAC, 0x20, 0, 0}),
+       {},
+       "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n\"e\"=hex(2):25,e4,80,00\n\n",
+       RegFileFormat::Regedit4},
+      {"a text beyond Windows-1252",
+       "k",
+       "a",
+       RegValue::String("\xCE\xA9 \xE2\x82\xAC"),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"a\"=\"\u03A9 \u20AC\"\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"a key's name beyond Windows-1252",
+       "\xD0\x94",
+       "a",
+       RegValue::Dword(1),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\\u0414]\r\n"
+               u"\"a\"=dword:00000001\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"text bytes beyond Windows-1252",
+       "k",
+       "e",
+       RegValue::Bytes(REG_EXPAND_SZ, {0xA9, 0x03, 0, 0}),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"e\"=hex(2):a9,03,00,00\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"text bytes of an odd number",
+       "k",
+       "s",
+       RegValue::Bytes(REG_SZ, {0x78}),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"s\"=hex(1):78\r\n\r\n"),
+       RegFileFormat::Version5},
+      // "Ã©" in Windows-1252 is the UTF-8 of "é": read back, it would be taken for that.
+      {"Windows-1252 text that reads as UTF-8",
+       "k",
+       "a",
+       RegValue::String("\xC3\x83\xC2\xA9"),
+       {},
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"a\"=\"\u00C3\u00A9\"\r\n\r\n"),
+       RegFileFormat::Version5},
+      {"a Version 5 file stays one", "k", "a", RegValue::String("x"), version5,
+       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n"
+               u"\"a\"=\"x\"\r\n\r\n"),
+       RegFileFormat::Version5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegistryTree tree;
+    tree.SetValue(c.key, c.value, c.data);
+    RegFileFormat written = RegFileFormat::Regedit4;
+    const std::string file = FormatRegedit4(tree, c.layout, &written);
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(written, c.format);
+    const Regedit4Parse parsed = ParseRegedit4(file);
+    EXPECT_TRUE(parsed.problems.empty()) << ::testing::PrintToString(parsed.problems);
+    EXPECT_EQ(parsed.tree, tree);
+    EXPECT_EQ(parsed.layout.format, c.format);
+  }
+}
+
+// Lists of bytes broken over lines exactly where regedit breaks them (these are its own
+// exports): a line reaches 77 columns at most before its last comma, 80 with the backslash.
+TEST(Regedit4Write, ListsOfBytesWrapAsRegeditWrapsThem) {
+  RegistryTree tree;
+  std::vector<BYTE> hundred(100);
+  for (std::size_t i = 0; i < hundred.size(); ++i)
+    hundred[i] = static_cast<BYTE>(i);
+  tree.SetValue("k", "bin", RegValue::Bytes(REG_BINARY, hundred));
+  tree.SetValue(
+      "k", "averyveryveryverylongnamethatislongerthantheusualwidthofaline",
+      RegValue::Bytes(REG_BINARY, std::vector<BYTE>(hundred.begin() + 1, hundred.begin() + 27)));
+  EXPECT_EQ(FormatRegedit4(tree),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\k]\n"
+            "\"bin\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
+            "  17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,2f,\\\n"
+            "  30,31,32,33,34,35,36,37,38,39,3a,3b,3c,3d,3e,3f,40,41,42,43,44,45,46,47,48,\\\n"
+            "  49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,56,57,58,59,5a,5b,5c,5d,5e,5f,60,61,\\\n"
+            "  62,63\n"
+            "\"averyveryveryverylongnamethatislongerthantheusualwidthofaline\"=hex:01,02,03,\\\n"
+            "  04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a\n\n");
+}
+
+// Names compare as the registry compares them: without regard to case, also of letters beyond
+// ASCII; the letters themselves (accents, the sharp s, the Turkish i) stay apart.
+TEST(RegistryNames, CaseIsIgnoredBeyondAscii) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"Ger\xC3\xA4t", "GER\xC3\x84T", true},            // Gerät, GERÄT
+      {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", true},  // été, ÉTÉ
+      {"\xC5\xA1koda", "\xC5\xA0KODA", true},            // škoda, ŠKODA
+      {"\xC5\x93uvre", "\xC5\x92UVRE", true},            // œuvre, ŒUVRE
+      {"\xC3\xBF"
+       "es",
+       "\xC5\xB8"
+       "ES",
+       true},                          // ÿes, ŸES
+      {"\xC5\xBE", "\xC5\xBD", true},  // ž, Ž
+      {"\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x81\xC3\x93"
+       "D\xC5\xB9",
+       true},                                                          // łódź, ŁÓDŹ
+      {"\xCF\x89mega", "\xCE\xA9MEGA", true},                          // ωmega, ΩMEGA
+      {"\xCE\xAC", "\xCE\x86", true},                                  // ά, Ά
+      {"\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\x94\xD0\x9E\xD0\x9C", true},  // дом, ДОМ
+      {"\xD1\x91", "\xD0\x81", true},                                  // ё, Ё
+      {"\xC2\xB5s", "\xCE\xBCs", true},                                // micro sign, Greek mu
+      {"stra\xC3\x9F"
+       "e",
+       "STRASSE", false},               // the sharp s has no capital of one
+      {"\xC4\xB1", "I", false},         // dotless i
+      {"\xC4\xB0", "i", false},         // dotted capital I
+      {"\xC3\xA0", "a", false},         // à, a
+      {"\xC3\x97", "\xC3\xB7", false},  // ×, ÷
+      {"\xC3\xA4", "\xC3\xA5", false},  // ä, å
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(SameRegistryName(c.a, c.b), c.same);
+    EXPECT_EQ(!KeyPathLess()(c.a, c.b) && !KeyPathLess()(c.b, c.a), c.same);
+    RegistryTree tree;
+    tree.SetValue(std::string("k\\") + c.a, c.a, RegValue::Dword(1));
+    EXPECT_EQ(tree.KeyExists(std::string("K\\") + c.b), c.same);
+    EXPECT_EQ(tree.FindValue(std::string("k\\") + c.a, c.b) != nullptr, c.same);
+    tree.SetValue(std::string("k\\") + c.b, c.b, RegValue::Dword(2));
+    // The same name keeps the spelling it was created with.
+    const auto subkeys = tree.SubKeyNames("k");
+    if (c.same) {
+      EXPECT_THAT(subkeys, ElementsAre(c.a));
+    } else {
+      EXPECT_EQ(subkeys.size(), 2u);
+    }
+    EXPECT_EQ(tree.ValueNames(std::string("k\\") + c.a).size(), 1u);
+  }
+  // A key's subkeys follow it straight, also where its name has such letters.
+  RegistryTree tree;
+  for (const char* key : {"\xC3\x84"
+                          "b",
+                          "\xC3\xA4\\x", "\xC3\x84\\Y", "\xC3\xA4 c", "\xC3\xA4"})
+    tree.CreateKey(key);
+  std::vector<std::string> order;
+  for (const auto& [key, values] : tree.AllKeys())
+    order.push_back(key);
+  EXPECT_THAT(order, ElementsAre("\xC3\xA4", "\xC3\xA4\\x", "\xC3\x84\\Y", "\xC3\xA4 c",
+                                 "\xC3\x84"
+                                 "b"));
 }
 
 class RegIniFileTest : public ::testing::Test {
