@@ -37,6 +37,14 @@ bool IsComment(std::string_view trimmed) {
   return !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
 }
 
+// What followed a key's bracket or a value's data on its line, when it has to stand on a line of
+// its own: regedit ignores any text there, but alone on a line only a comment is ignored, so
+// other text (a stray "@", say) is made one rather than read back as a broken value.
+std::string AsCommentLine(std::string_view inLine) {
+  const std::string_view text = TrimLeft(inLine);
+  return IsComment(text) ? std::string(text) : "; " + std::string(text);
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -303,7 +311,7 @@ class Parser {
       if (comments.inLine.empty()) {
         comments.inLine = inLine;
       } else if (!inLine.empty()) {
-        comments.after.emplace_back(TrimLeft(inLine));
+        comments.after.emplace_back(AsCommentLine(inLine));
       }
       MoveLines(inside, comments.after);
     }
@@ -312,7 +320,7 @@ class Parser {
 
   // A comment on a line whose data is gone (a removal) stays, with the next line.
   void KeepComment(const std::string& comment) {
-    if (!comment.empty()) pending_.emplace_back(TrimLeft(comment));
+    if (!comment.empty()) pending_.emplace_back(AsCommentLine(comment));
   }
 
   RegistryTree& TreeOf(std::string_view root) {
@@ -538,7 +546,7 @@ class Writer {
   // The comments of a line that is gone, where it was.
   void Orphan(const RegFileComments& comments) {
     Lines(comments.before);
-    if (!comments.inLine.empty()) Line(TrimLeft(comments.inLine));
+    if (!comments.inLine.empty()) Line(AsCommentLine(comments.inLine));
     Lines(comments.after);
   }
 

@@ -1002,6 +1002,25 @@ TEST(Regedit4Parse, WrittenTreesReadBackTheSame) {
   EXPECT_EQ(FormatRegedit4(parsed.tree), text);
 }
 
+// Text after a key's bracket is ignored by regedit on that line; when it has to move to a line
+// of its own (the key's line came twice, or the key was removed), it must stay something that
+// reads as nothing, or every later save would find the program's own file damaged.
+TEST(Regedit4Write, StrayTextAfterABracketStaysACommentWhenItMovesToItsOwnLine) {
+  const std::string text =
+      "REGEDIT4\n\n"
+      "[HKEY_CURRENT_USER\\a]@\n\"x\"=dword:00000001\n\n"
+      "[HKEY_CURRENT_USER\\a] more\n\"y\"=dword:00000002\n\n"
+      "[-HKEY_CURRENT_USER\\gone]stray\n";
+  const Regedit4Parse first = ParseRegedit4(text);
+  ASSERT_TRUE(first.problems.empty()) << ::testing::PrintToString(first.problems);
+  const std::string written = FormatRegedit4(first.tree, first.layout);
+  const Regedit4Parse again = ParseRegedit4(written);
+  EXPECT_TRUE(again.problems.empty()) << written;
+  EXPECT_EQ(again.tree, first.tree) << written;
+  EXPECT_NE(written.find("@"), std::string::npos) << "the user's text is kept: " << written;
+  EXPECT_NE(written.find("stray"), std::string::npos) << written;
+}
+
 // The form the file is written in: REGEDIT4 holds text in Windows-1252, as regedit reads it;
 // what that cannot hold makes the file a Version 5 file (UTF-16LE), as does a layout that was
 // read from one. Every file written reads back as the tree it was written from.
