@@ -111,7 +111,8 @@ void TfrmAnalogOut::RegisterChangeNotifications() {
       for (const Change& change : kChanges) {
         const auto record = driver::MixNotifyRecord::For(
             change.mask, Handle(), change.message,
-            win::MAKELONG(static_cast<win::WORD>(pair), static_cast<win::WORD>(card)));
+            static_cast<win::DWORD>(
+                win::MAKELONG(static_cast<win::WORD>(pair), static_cast<win::WORD>(card))));
         const win::DWORD address =
             driver::PutNotifyRecord(NoticeArray(change.array), card, pair, record);
         driver::MixOutNotifyAdd(ControlHandle(PairSlot(card, pair)), address);

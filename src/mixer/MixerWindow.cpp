@@ -264,8 +264,8 @@ void TMixerWindow::FormDestroy(TObject*) {
 }
 
 void TMixerWindow::CloseHandles() {
-  driver::CloseControlHandles(Direction(), static_cast<std::size_t>(cards_ * kChannelsPerCard),
-                              handles_);
+  const int slots = cards_ * kChannelsPerCard;
+  driver::CloseControlHandles(Direction(), static_cast<std::size_t>(slots), handles_);
 }
 
 void TMixerWindow::ReadFaderValues(
@@ -352,7 +352,7 @@ void TMixerWindow::UMMeterPoll(forms::TMessage&) {
       const driver::PeakLevels levels = driver::ReadPeakLevels(levelBlock_);
       const int left = PairSlot(card, pair);
       if (auto* meter = meters_[static_cast<std::size_t>(left)]) meter->SetLevel(levels.left);
-      if (auto* meter = meters_[static_cast<std::size_t>(left + 1)]) meter->SetLevel(levels.right);
+      if (auto* meter = meters_[static_cast<std::size_t>(left) + 1]) meter->SetLevel(levels.right);
     }
   }
 }
@@ -430,14 +430,14 @@ void TMixerWindow::btnMuteClick(TObject* Sender) {
   for (forms::TSpeedButton* each : ChildrenOfType<forms::TSpeedButton>(button->Parent())) {
     if (each->Tag() < 0 || each->Tag() / 2 != pair) continue;
     const auto side = static_cast<std::size_t>(each->Tag() % 2);
-    const auto slot = static_cast<std::size_t>(card * kChannelsPerCard + each->Tag());
+    const auto slot = static_cast<std::size_t>(ChannelSlot(card, each->Tag()));
     sides[side] = each;
     words[side] = muteWords_[slot].ToSend(each->Down(), driver::MuteWord(each->Down()));
   }
   if (!SendMute(PairSlot(card, pair), driver::StereoValue(words[0], words[1]))) return;
   for (std::size_t side = 0; side < 2; ++side) {
     if (!sides[side]) continue;
-    const auto slot = static_cast<std::size_t>(card * kChannelsPerCard + sides[side]->Tag());
+    const auto slot = static_cast<std::size_t>(ChannelSlot(card, sides[side]->Tag()));
     muteWords_[slot] = {true, words[side], sides[side]->Down()};
   }
 }
@@ -450,7 +450,7 @@ void TMixerWindow::ShowMutes(int card, int pair, win::DWORD stereo) {
       const win::WORD word = driver::ChannelWord(stereo, button->Tag());
       button->SetDown(driver::IsMuted(word));
       if (card >= 0 && card < cards_ && button->Tag() < kChannelsPerCard) {
-        const auto slot = static_cast<std::size_t>(card * kChannelsPerCard + button->Tag());
+        const auto slot = static_cast<std::size_t>(ChannelSlot(card, button->Tag()));
         muteWords_[slot] = {true, word, button->Down()};
       }
     }

@@ -42,6 +42,11 @@ constexpr int PairSlot(int card, int pair) {
   return card * kChannelsPerCard + 2 * pair;
 }
 
+// The slot of one channel of a card.
+constexpr int ChannelSlot(int card, int channel) {
+  return card * kChannelsPerCard + channel;
+}
+
 // What the driver last said of one channel (or was last sent), and what the window showed of
 // it. While the control still shows that, the driver's own word goes back with the other channel
 // of the pair, never the control's rounding of it (a full volume 0xFFFF shows as 127, which

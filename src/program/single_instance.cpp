@@ -66,14 +66,14 @@ fs::path LockDirectory(std::string& problems) {
     state = fs::path(user->pw_dir) / ".local" / "state";
   }
   if (!state.empty()) {
-    const fs::path directory = state / "orvano";
+    fs::path directory = state / "orvano";
     const std::string problem = win::MakePrivateDirectory(directory);
     if (problem.empty()) return directory;
     note(problem);
   }
   // Where even that cannot be written: a directory of the user's own in the temporary
   // directory, never the shared directory itself.
-  const fs::path directory = win::PrivateTemporaryDirectoryName("orvano");
+  fs::path directory = win::PrivateTemporaryDirectoryName("orvano");
   const std::string problem = win::MakePrivateDirectory(directory, true);
   if (problem.empty()) return directory;
   note(problem);

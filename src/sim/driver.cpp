@@ -307,8 +307,8 @@ ConfigRecord& Driver::ConfigLocked() {
 std::string Driver::Execute(const std::string& word, DWORD dataBlock) {
   const std::size_t size = RecordSizeOf(word);
   if (size == 0) return "unknown command word; the data block is untouched";
-  const std::string tooSmall = "the data block " + Address('$', dataBlock) + " does not hold " +
-                               std::to_string(size) + " bytes; nothing transferred";
+  std::string tooSmall = "the data block " + Address('$', dataBlock) + " does not hold " +
+                         std::to_string(size) + " bytes; nothing transferred";
   std::lock_guard lock(mutex_);
   std::vector<BYTE> block(size);
   if (word == "getstates") {

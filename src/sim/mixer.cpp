@@ -19,6 +19,15 @@ WORD MuteWord(bool muted) {
   return muted ? 0xFFFF : 0x0000;
 }
 
+// A pair's two channels, as indexes of the per-channel arrays (whose at() refuses a pair out of
+// range, a negative one included).
+std::size_t LeftChannel(int pair) {
+  return 2 * static_cast<std::size_t>(pair);
+}
+std::size_t RightChannel(int pair) {
+  return LeftChannel(pair) + 1;
+}
+
 }  // namespace
 
 CardMixer::CardMixer(int card, DWORD devNode, TestSignal signal)
@@ -29,39 +38,40 @@ CardMixer::CardMixer(int card, DWORD devNode, TestSignal signal)
 }
 
 DWORD CardMixer::GainStereo(int pair) const {
-  return Stereo(gain_.at(2 * pair), gain_.at(2 * pair + 1));
+  return Stereo(gain_.at(LeftChannel(pair)), gain_.at(RightChannel(pair)));
 }
 DWORD CardMixer::VolumeStereo(int pair) const {
-  return Stereo(volume_.at(2 * pair), volume_.at(2 * pair + 1));
+  return Stereo(volume_.at(LeftChannel(pair)), volume_.at(RightChannel(pair)));
 }
 DWORD CardMixer::InputMuteStereo(int pair) const {
-  return Stereo(MuteWord(inMute_.at(2 * pair)), MuteWord(inMute_.at(2 * pair + 1)));
+  return Stereo(MuteWord(inMute_.at(LeftChannel(pair))), MuteWord(inMute_.at(RightChannel(pair))));
 }
 DWORD CardMixer::OutputMuteStereo(int pair) const {
-  return Stereo(MuteWord(outMute_.at(2 * pair)), MuteWord(outMute_.at(2 * pair + 1)));
+  return Stereo(MuteWord(outMute_.at(LeftChannel(pair))),
+                MuteWord(outMute_.at(RightChannel(pair))));
 }
 
 void CardMixer::SetGainStereo(int pair, DWORD stereo) {
-  gain_.at(2 * pair) = win::LOWORD(stereo);
-  gain_.at(2 * pair + 1) = win::HIWORD(stereo);
+  gain_.at(LeftChannel(pair)) = win::LOWORD(stereo);
+  gain_.at(RightChannel(pair)) = win::HIWORD(stereo);
 }
 
 void CardMixer::SetVolumeStereo(int pair, DWORD stereo, std::vector<Notification>& posts) {
   if (VolumeStereo(pair) == stereo) return;
-  volume_.at(2 * pair) = win::LOWORD(stereo);
-  volume_.at(2 * pair + 1) = win::HIWORD(stereo);
+  volume_.at(LeftChannel(pair)) = win::LOWORD(stereo);
+  volume_.at(RightChannel(pair)) = win::HIWORD(stereo);
   Notify(win::WaveDirection::Out, pair, kEventVolumeChanged, 0, posts);
 }
 
 void CardMixer::SetInputMuteStereo(int pair, DWORD stereo) {
-  inMute_.at(2 * pair) = win::LOWORD(stereo) != 0;
-  inMute_.at(2 * pair + 1) = win::HIWORD(stereo) != 0;
+  inMute_.at(LeftChannel(pair)) = win::LOWORD(stereo) != 0;
+  inMute_.at(RightChannel(pair)) = win::HIWORD(stereo) != 0;
 }
 
 void CardMixer::SetOutputMuteStereo(int pair, DWORD stereo, std::vector<Notification>& posts) {
   const DWORD before = OutputMuteStereo(pair);
-  outMute_.at(2 * pair) = win::LOWORD(stereo) != 0;
-  outMute_.at(2 * pair + 1) = win::HIWORD(stereo) != 0;
+  outMute_.at(LeftChannel(pair)) = win::LOWORD(stereo) != 0;
+  outMute_.at(RightChannel(pair)) = win::HIWORD(stereo) != 0;
   if (OutputMuteStereo(pair) != before)
     Notify(win::WaveDirection::Out, pair, kEventMuteChanged, 0, posts);
 }

@@ -71,6 +71,10 @@ void TControl::SetAlign(TAlign align) {
 }
 
 void TControl::SetVisible(bool visible) {
+  ApplyVisible(visible);
+}
+
+void TControl::ApplyVisible(bool visible) {
   if (visible == visible_) return;
   if (!visible && !IsWindowed() && Showing() && parent_) parent_->InvalidateRect(BoundsRect());
   visible_ = visible;
@@ -264,13 +268,11 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 }
 
 TControl* TWinControl::ControlAtPos(TPoint point, bool allowDisabled) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TControl* c = *it;
-    if (c->Visible() && (allowDisabled || c->Enabled()) && c->BoundsRect().Contains(point)) {
-      return c;
-    }
-  }
-  return nullptr;
+  // The topmost first: the last of the child list.
+  const auto hit = std::find_if(controls_.rbegin(), controls_.rend(), [&](const TControl* c) {
+    return c->Visible() && (allowDisabled || c->Enabled()) && c->BoundsRect().Contains(point);
+  });
+  return hit == controls_.rend() ? nullptr : *hit;
 }
 
 win::HWND TWinControl::Handle() {

@@ -173,6 +173,10 @@ class TControl : public TComponent {
  protected:
   // Tells the backend, when the control is mirrored, that something changed.
   void Changed(TChange change);
+  // What SetVisible does for every control: the flag, the parent's layout, the backend. A form
+  // shows and hides itself and calls this alone, without what a windowed control adds (the form
+  // repaints its children itself once it shows).
+  void ApplyVisible(bool visible);
   virtual void ParentFontChanged(const TFont& font);
   virtual void ParentColorChanged(TColor color);
   virtual void ParentShowHintChanged(bool show);

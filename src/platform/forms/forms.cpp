@@ -150,7 +150,7 @@ void TScrollBox::Paint(TCanvas& canvas) {
 
 TForm::TForm(TComponent* owner) : TScrollingWinControl(owner) {
   SetBoundsRaw(0, 0, 300, 200);
-  TControl::SetVisible(false);
+  ApplyVisible(false);
   // Top-level windows hear the system's broadcasts (device removal, session end).
   win::RegisterBroadcastWindow(Handle());
   if (Application) Application->FormCreated(this);
@@ -209,7 +209,7 @@ void TForm::AfterConstruction() {
 void TForm::Loaded() {
   // A description that makes the form visible shows it once it is created, not while read.
   designedVisible_ = Visible();
-  if (designedVisible_) TControl::SetVisible(false);
+  if (designedVisible_) ApplyVisible(false);
   const TPoint frame = FrameSize();
   SetBoundsRaw(Left(), Top(), pendingClientWidth_ >= 0 ? pendingClientWidth_ + frame.X : Width(),
                pendingClientHeight_ >= 0 ? pendingClientHeight_ + frame.Y : Height());
@@ -227,14 +227,14 @@ void TForm::PlaceForShowing() {
 
 void TForm::SetVisible(bool visible) {
   if (Loading()) {
-    TControl::SetVisible(visible);
+    ApplyVisible(visible);
     return;
   }
   if (visible == Visible()) return;
   if (visible) {
     PlaceForShowing();
     if (OnShow) OnShow(this);
-    TControl::SetVisible(true);
+    ApplyVisible(true);
     Handle();
     CurrentBackend().FormShown(*this, modal_);
     for (int i = 0; i < ControlCount(); ++i)
@@ -243,7 +243,7 @@ void TForm::SetVisible(bool visible) {
     if (Application) Application->ActivateForm(this);
   } else {
     if (OnHide) OnHide(this);
-    TControl::SetVisible(false);
+    ApplyVisible(false);
     CurrentBackend().FormHidden(*this);
     if (Application && Application->ActiveForm() == this) Application->ActivateForm(nullptr);
   }

@@ -68,7 +68,7 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 
 constexpr TColor SystemColor(int index) {
-  return static_cast<TColor>(0x80000000u | index);
+  return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index));
 }
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);

@@ -177,7 +177,10 @@ void Backend::DeliverPaints() {
     if (paints_.empty()) break;
     round_.swap(paints_);
     paints_.clear();
-    for (std::size_t i = 0; i < round_.size(); ++i) {
+    // By index, not by iterators: a paint may run a nested loop (a message box for its
+    // exception, whose answer may process messages) that delivers paints itself and so swaps
+    // and clears round_; the index then reads the vector as it is, where iterators would dangle.
+    for (std::size_t i = 0; i < round_.size(); ++i) {  // NOLINT(modernize-loop-convert)
       // A control destroyed by an earlier paint of this round is null here.
       TControl* control = round_[i];
       // Asked for while hidden or clipped away: a screen paints nothing of it.

@@ -241,11 +241,11 @@ void Surface::PaintGraphicChildren(TWinControl& control, QPainter& painter,
   };
   const std::uint64_t version = control.ChildLayoutVersion();
   const std::vector<GraphicChild>& children = GraphicChildren(control);
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    paint(*children[i].control, children[i].bounds);
+  for (const GraphicChild& graphic : children) {
+    paint(*graphic.control, graphic.bounds);
     if (control.ChildLayoutVersion() == version) continue;
     // A child's painting changed the children: the rest are taken from the list as it is now.
-    for (int j = children[i].index + 1; j < control.ControlCount(); ++j) {
+    for (int j = graphic.index + 1; j < control.ControlCount(); ++j) {
       TControl* child = control.Controls(j);
       if (child->Visible() && !child->IsWindowed()) paint(*child, ToQRect(child->BoundsRect()));
     }

@@ -160,7 +160,7 @@ QIcon IconFor(win::HICON handle) {
     const QImage decoded = DecodeImage(image->bytes);
     if (!decoded.isNull()) return QIcon(QPixmap::fromImage(decoded));
   }
-  const QIcon fallback = QGuiApplication::windowIcon();
+  QIcon fallback = QGuiApplication::windowIcon();
   if (!fallback.isNull()) return fallback;
   // Never an empty icon: the notification area would show nothing to click.
   QPixmap blank(32, 32);

@@ -557,7 +557,6 @@ QRect ClassicStyle::subControlRect(ComplexControl control, const QStyleOptionCom
         case SC_ComboBoxEditField:
           return QRect(inner.left(), inner.top(), inner.width() - arrowWidth, inner.height());
         case SC_ComboBoxFrame:
-          return r;
         case SC_ComboBoxListBoxPopup:
           return r;
         default:

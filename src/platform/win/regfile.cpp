@@ -155,7 +155,7 @@ fs::path KeepDamagedCopy(const fs::path& file, const std::string& bytes, std::st
   }
   if (next > 1 && SameContent(copyName(next - 1), bytes)) return copyName(next - 1);
   for (; next <= kMaxDamagedCopies; ++next) {
-    const fs::path copy = copyName(next);
+    fs::path copy = copyName(next);
     // Exclusive: a copy that another writer made meanwhile is never overwritten.
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;

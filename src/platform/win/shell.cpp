@@ -189,7 +189,7 @@ HINSTANCE ShellService::Launch(HWND hwnd, const std::string& parameters, int sho
     run->thread = std::jthread([runs, run, entry = std::move(entry), hwnd, showCmd,
                                 rest = command->rest](std::stop_token stop) {
       try {
-        entry(DllRun{hwnd, rest, showCmd, stop});
+        entry(DllRun{hwnd, rest, showCmd, std::move(stop)});
       } catch (const std::exception& e) {
         std::fprintf(stderr, "rundll: the entry failed: %s\n", e.what());
       } catch (...) {

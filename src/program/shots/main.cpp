@@ -79,7 +79,7 @@ PictureDriver pictureDriver;
 template <class Window>
 qtui::FormShot MixerShot(const std::string& name, int cards,
                          std::function<void(Window*)> prepare = nullptr) {
-  return {name, [cards, prepare] {
+  return {name, [cards, prepare = std::move(prepare)] {
             pictureDriver.Install(cards);
             auto* controlWindow = new forms::TForm(forms::Application);
             auto* window = new Window(controlWindow);
@@ -120,7 +120,7 @@ void ShowMonitoring(mixer::TfrmAnalogOut* window) {
 // the driver delivers, showing the page `page` after what `prepare` does.
 qtui::FormShot SettingsShot(const std::string& name, int page,
                             std::function<void(settings::TdlgCfg*)> prepare = nullptr) {
-  return {name, [page, prepare] {
+  return {name, [page, prepare = std::move(prepare)] {
             pictureDriver.Install(2);
             static settings::DriverConfigRecord configBuffer;
             if (!settings::GetConfig(driver::DriverCallEnabled, configBuffer))
