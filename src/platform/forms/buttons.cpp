@@ -112,6 +112,8 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   // The focus: a dotted frame one pixel inside the two-pixel bevel, as on a push button.
   if (Focused()) {
     const TRect mark{3, 3, Width() - 3, Height() - 3};
+    // In the text's own colour, not an armed button's red or blue caption.
+    canvas.Font.Color = clBtnText;
     if (mark.Width() > 0 && mark.Height() > 0) canvas.DrawFocusRect(mark);
   }
 }
