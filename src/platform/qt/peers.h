@@ -1,6 +1,6 @@
 // The Qt widgets that mirror windowed controls. Each control of the model that has a window of
-// its own gets one peer; graphic controls (labels, bevels, shapes, images, speed buttons) have
-// none and are painted by their parent's peer, which also hands them their mouse input.
+// its own gets one peer; graphic controls (labels, bevels, shapes, images) have none and are
+// painted by their parent's peer, which also hands them their mouse input.
 //
 // Properties flow model → peer with the widget's signals blocked, so a change made by the model
 // never comes back as the user's. The user's input flows peer → model as a user action (the
@@ -131,8 +131,8 @@ class PaintedPeer : public Peer, public Surface {
 };
 
 // The peers of the standard controls, the common controls and the forms are in peers_stdctrls,
-// peers_comctrls and peers_forms; the extended controls (panels) are painted peers, and the
-// other classes of extctrls and buttons are graphic controls, painted by their parent's peer.
+// peers_comctrls and peers_forms; the extended controls (panels) and the speed buttons are painted
+// peers, and the other classes of extctrls are graphic controls, painted by their parent's peer.
 
 // Makes the peer for a windowed control, of the kind its class asks for.
 Peer* CreatePeerWidget(forms::TWinControl& control, QWidget* parentClient);
