@@ -83,20 +83,25 @@ class QtBackend::FocusFilter : public QObject {
   }
 
  private:
-  // The focus that comes and goes with the window's activation stays with the control, as Qt
-  // keeps it: the control is still the one the keys will reach when the window is active again.
+  // The focus that goes with the window's deactivation stays with the control, as Qt keeps it:
+  // the control is still the one the keys will reach when the window is active again. The focus
+  // that comes with an activation is told: a window's first activation gives it to the first tab
+  // stop, and a later one gives back what the form has already.
   static void Report(QObject* receiver, const QFocusEvent* event) {
     auto* peer = dynamic_cast<Peer*>(receiver);
     forms::TWinControl* control = peer ? peer->Control() : nullptr;
     forms::TForm* form = control ? control->ParentForm() : nullptr;
-    if (!form || form == control || event->reason() == Qt::ActiveWindowFocusReason) return;
+    if (!form || form == control) return;
     if (event->type() == QEvent::FocusIn) {
       // A click gives the focus where the mouse is; it scrolls nothing into view.
       const bool scroll = event->reason() != Qt::MouseFocusReason;
       qtui::UserInput([&] { form->FocusChanged(control, scroll); });
       return;
     }
-    if (event->reason() == Qt::PopupFocusReason || form->ActiveControl() != control) return;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        form->ActiveControl() != control) {
+      return;
+    }
     qtui::UserInput([&] { form->FocusChanged(nullptr); });
   }
 };
