@@ -162,6 +162,14 @@ class KeyboardInputTest : public QtTest {
   TTestForm* form = nullptr;
 };
 
+// Qt gives a window's first tab stop the focus as the window is first activated; the form knows
+// it, so the mark shows where the keys will go before any key is pressed.
+TEST_F(KeyboardInputTest, AWindowsFirstActivationGivesTheFormItsFirstTabStop) {
+  ASSERT_EQ(QApplication::focusWidget(), W("pgPages"));
+  EXPECT_EQ(form->ActiveControl(), Get<forms::TControl>("pgPages"));
+  EXPECT_TRUE(Get<forms::TPageControl>("pgPages")->Focused());
+}
+
 TEST_F(KeyboardInputTest, TabReachesTheSpeedButtonAndSpaceOrEnterPressesItOnce) {
   FocusOn("chkLoud");
   Type(Qt::Key_Tab);
