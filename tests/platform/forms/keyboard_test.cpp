@@ -657,6 +657,13 @@ TEST_F(AcceleratorTest, OnlyShownAndEnabledOwnersCountAndOtherKeysAreNotAccelera
   // A label whose control cannot take the focus owns nothing.
   list->SetEnabled(false);
   EXPECT_FALSE(Press('D', kAlt));
+  // Nor does a label on a page not shown, even when its control lies outside the pages.
+  auto* port = Make<TComboBox>(form, "port", 320, 250);
+  MakeLabel(pages->Pages(1), "&Port:", port);
+  EXPECT_FALSE(Press('P', kAlt));
+  pages->UserSelectPage(1);
+  EXPECT_TRUE(Press('P', kAlt));
+  EXPECT_EQ(FocusName(), "port");
 }
 
 }  // namespace
