@@ -500,6 +500,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object btnMuteOut2: TSpeedButton
@@ -511,6 +512,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink12: TCheckBox
@@ -521,7 +523,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end
@@ -579,6 +581,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object SpeedButton2: TSpeedButton
@@ -590,6 +593,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink34: TCheckBox
@@ -600,7 +604,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end
@@ -658,6 +662,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object SpeedButton4: TSpeedButton
@@ -669,6 +674,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink56: TCheckBox
@@ -679,7 +685,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end
@@ -737,6 +743,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object SpeedButton6: TSpeedButton
@@ -748,6 +755,7 @@ object frmAnalogInp: TfrmAnalogInp
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink78: TCheckBox
@@ -758,7 +766,7 @@ object frmAnalogInp: TfrmAnalogInp
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end

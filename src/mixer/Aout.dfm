@@ -1011,6 +1011,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object btnMuteOut2: TSpeedButton
@@ -1022,6 +1023,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink12: TCheckBox
@@ -1032,7 +1034,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end
@@ -1094,6 +1096,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object SpeedButton2: TSpeedButton
@@ -1105,6 +1108,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink34: TCheckBox
@@ -1115,7 +1119,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end
@@ -1177,6 +1181,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object SpeedButton4: TSpeedButton
@@ -1188,6 +1193,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink56: TCheckBox
@@ -1198,7 +1204,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end
@@ -1260,6 +1266,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 1
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 2
             OnClick = btnMuteClick
           end
           object SpeedButton6: TSpeedButton
@@ -1271,6 +1278,7 @@ object frmAnalogOut: TfrmAnalogOut
             GroupIndex = 2
             AllowAllUp = True
             Caption = 'M'
+            TabOrder = 3
             OnClick = btnMuteClick
           end
           object chkLink78: TCheckBox
@@ -1281,7 +1289,7 @@ object frmAnalogOut: TfrmAnalogOut
             Height = 17
             Checked = True
             State = cbChecked
-            TabOrder = 2
+            TabOrder = 4
             OnClick = chkLinkClick
           end
         end

@@ -160,6 +160,7 @@ void TdlgCfg::Publish(forms::Publisher& p) {
   p.Handler("lstChannelChange", &TdlgCfg::lstChannelChange);
   p.Handler("chkCmdClick", &TdlgCfg::chkCmdClick);
   p.Handler("chkMatrixClick", &TdlgCfg::chkMatrixClick);
+  p.Handler("chkMatrixKeyDown", &TdlgCfg::chkMatrixKeyDown);
   p.Handler("pgFilterViewChange", &TdlgCfg::pgFilterViewChange);
 }
 
@@ -729,6 +730,38 @@ void TdlgCfg::chkMatrixClick(forms::TObject* Sender) {
   auto* box = dynamic_cast<forms::TCheckBox*>(Sender);
   if (!box || !box->Parent()) return;
   Port().SetCmdFilterOn(CmdFilterWordOfPosition(box->Parent()->Tag()), box->Tag(), box->Checked());
+}
+
+void TdlgCfg::chkMatrixKeyDown(forms::TObject* Sender, win::WORD& Key, forms::TShiftState Shift) {
+  auto* box = dynamic_cast<forms::TCheckBox*>(Sender);
+  if (!box || !box->Parent() || Shift.Alt || Shift.Ctrl || Shift.Shift) return;
+  int row = box->Parent()->Tag();
+  int channel = box->Tag();
+  switch (Key) {
+    case win::VK_UP:
+      --row;
+      break;
+    case win::VK_DOWN:
+      ++row;
+      break;
+    case win::VK_LEFT:
+      --channel;
+      break;
+    case win::VK_RIGHT:
+      ++channel;
+      break;
+    default:
+      return;
+  }
+  // Used also at an edge: the arrow must not go on to move the focus out of the grid.
+  Key = 0;
+  for (int i = 0; i < pnMatrixView->ControlCount(); ++i) {
+    auto* panel = dynamic_cast<forms::TWinControl*>(pnMatrixView->Controls(i));
+    if (!panel || panel == pnChnLabels || panel->Tag() != row) continue;
+    forms::ForEachChildOfType<forms::TCheckBox>(panel, [channel](forms::TCheckBox* next) {
+      if (next->Tag() == channel && next->CanFocus()) next->SetFocus();
+    });
+  }
 }
 
 void TdlgCfg::pgFilterViewChange(forms::TObject*) {

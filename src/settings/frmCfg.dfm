@@ -1099,6 +1099,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -1108,6 +1109,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -1117,6 +1119,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -1126,6 +1129,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -1135,6 +1139,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -1144,6 +1149,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -1153,6 +1159,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -1162,6 +1169,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -1171,6 +1179,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -1180,6 +1189,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -1189,6 +1199,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -1198,6 +1209,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -1207,6 +1219,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -1216,6 +1229,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -1225,6 +1239,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -1234,6 +1249,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
                 object pnMatrixRow1: TPanel
@@ -1253,6 +1269,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -1262,6 +1279,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -1271,6 +1289,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -1280,6 +1299,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -1289,6 +1309,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -1298,6 +1319,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -1307,6 +1329,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -1316,6 +1339,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -1325,6 +1349,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -1334,6 +1359,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -1343,6 +1369,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -1352,6 +1379,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -1361,6 +1389,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -1370,6 +1399,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -1379,6 +1409,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -1388,6 +1419,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
                 object pnMatrixRow2: TPanel
@@ -1407,6 +1439,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -1416,6 +1449,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -1425,6 +1459,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -1434,6 +1469,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -1443,6 +1479,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -1452,6 +1489,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -1461,6 +1499,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -1470,6 +1509,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -1479,6 +1519,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -1488,6 +1529,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -1497,6 +1539,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -1506,6 +1549,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -1515,6 +1559,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -1524,6 +1569,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -1533,6 +1579,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -1542,6 +1589,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
                 object pnMatrixRow3: TPanel
@@ -1561,6 +1609,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -1570,6 +1619,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -1579,6 +1629,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -1588,6 +1639,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -1597,6 +1649,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -1606,6 +1659,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -1615,6 +1669,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -1624,6 +1679,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -1633,6 +1689,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -1642,6 +1699,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -1651,6 +1709,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -1660,6 +1719,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -1669,6 +1729,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -1678,6 +1739,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -1687,6 +1749,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -1696,6 +1759,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
                 object pnMatrixRow4: TPanel
@@ -1715,6 +1779,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -1724,6 +1789,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -1733,6 +1799,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -1742,6 +1809,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -1751,6 +1819,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -1760,6 +1829,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -1769,6 +1839,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -1778,6 +1849,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -1787,6 +1859,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -1796,6 +1869,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -1805,6 +1879,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -1814,6 +1889,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -1823,6 +1899,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -1832,6 +1909,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -1841,6 +1919,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -1850,6 +1929,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
                 object pnMatrixRow5: TPanel
@@ -1869,6 +1949,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -1878,6 +1959,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -1887,6 +1969,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -1896,6 +1979,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -1905,6 +1989,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -1914,6 +1999,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -1923,6 +2009,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -1932,6 +2019,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -1941,6 +2029,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -1950,6 +2039,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -1959,6 +2049,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -1968,6 +2059,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -1977,6 +2069,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -1986,6 +2079,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -1995,6 +2089,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -2004,6 +2099,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
                 object pnMatrixRow6: TPanel
@@ -2023,6 +2119,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 0
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 1
@@ -2032,6 +2129,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 1
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 2
@@ -2041,6 +2139,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 2
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 3
@@ -2050,6 +2149,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 3
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 4
@@ -2059,6 +2159,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 4
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 5
@@ -2068,6 +2169,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 5
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 6
@@ -2077,6 +2179,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 6
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 7
@@ -2086,6 +2189,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 7
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 8
@@ -2095,6 +2199,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 8
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 9
@@ -2104,6 +2209,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 9
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 10
@@ -2113,6 +2219,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 10
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 11
@@ -2122,6 +2229,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 11
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 12
@@ -2131,6 +2239,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 12
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 13
@@ -2140,6 +2249,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 13
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 14
@@ -2149,6 +2259,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 14
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                   object TCheckBox
                     Tag = 15
@@ -2158,6 +2269,7 @@ object dlgCfg: TdlgCfg
                     Height = 17
                     TabOrder = 15
                     OnClick = chkMatrixClick
+                    OnKeyDown = chkMatrixKeyDown
                   end
                 end
               end

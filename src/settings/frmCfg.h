@@ -113,6 +113,10 @@ class TdlgCfg : public forms::TForm {
   void lstChannelChange(forms::TObject* Sender);
   void chkCmdClick(forms::TObject* Sender);
   void chkMatrixClick(forms::TObject* Sender);
+  // The arrow keys move the focus through the matrix as through its grid: Up and Down to the
+  // same channel of the command above or below, Left and Right to the channel before or after,
+  // stopping at the grid's edges.
+  void chkMatrixKeyDown(forms::TObject* Sender, win::WORD& Key, forms::TShiftState Shift);
   void pgFilterViewChange(forms::TObject* Sender);
 
   void Publish(forms::Publisher& p) override;

@@ -899,6 +899,74 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(code, 0, output)
         self.assertNotIn("ERROR: AddressSanitizer", output)
 
+    def keys(self, *keys):
+        """Keys typed as the user types them, to the window that has the keyboard."""
+        for key in keys:
+            self.desktop.run("xdotool", "key", "--delay", "60", key)
+            time.sleep(0.25)
+
+    def wait_active(self, window, what):
+        self.assertTrue(wait_for(lambda: self.active_window() == window, 10), what + " does not have the keyboard")
+
+    def test_keyboard_alone_opens_the_mixer_moves_a_fader_mutes_and_changes_a_midi_filter(self):
+        # The icon's menu takes no keys (a notification area's icons never have the keyboard), so
+        # the control window comes by a double-click on the icon, as in the other tests; from
+        # there on only keys.
+        log = os.path.join(self.home, "traffic.log")
+        program = self.start(ORVANO_SIM_CARDS="1", ORVANO_SIM_LOG=log)
+        self.open_control_window()
+        control = self.desktop.visible_windows("^Orvano$")[0]
+        self.wait_active(control, "the control window")
+        # The first box, " Analog &Inputs", has the focus; Tab goes round the four boxes back to
+        # it, and Space ticks it.
+        self.keys("Tab", "Tab", "Tab", "Tab", "space")
+        window = self.inputs_window()
+        self.wait_active(window, "the Analog Inputs window")
+        opens = self.log_lines(log, r"waveInOpen device \d+ \(card 0, pair 0\) control format .* handle (0x[0-9A-F]+)")
+        self.assertTrue(opens, "no control handle opened")
+        handle = opens[0].group(1)
+
+        # The first fader has the focus: Up moves it a step above the driver's gain 100, and the
+        # linked pair sends 101 for both channels on channel 1's handle.
+        self.keys("Up")
+        gains = wait_for(lambda: self.log_lines(
+            log, r"waveInMessage handle " + handle + r" \(card 0, pair 0\) MIX_IN_SET_GAIN dwParam1=0x([0-9A-F]{8}) .* -> 0\b"), 5)
+        self.assertTrue(gains, "Up sent no gain")
+        self.assertEqual(gains[-1].group(1), "65006500")
+        # Tab past the right fader to channel 1's mute button; Space mutes channel 1 alone.
+        self.keys("Tab", "Tab", "space")
+        mutes = wait_for(lambda: self.log_lines(
+            log, r"waveInMessage handle " + handle + r" \(card 0, pair 0\) MIX_IN_SET_MUTE dwParam1=0x([0-9A-F]{8}) .* -> 0\b"), 5)
+        self.assertTrue(mutes, "Space sent no mute")
+        self.assertEqual(mutes[-1].group(1), "0000FFFF")
+
+        # Back to the control window (the window manager's Alt+Tab); its focus is where it was, on
+        # " Analog Inputs": two Tabs reach " &Settings", Space opens the first card's dialog.
+        self.keys("alt+Tab")
+        self.wait_active(control, "the control window, after Alt+Tab,")
+        self.keys("Tab", "Tab", "space")
+        dialog = self.settings_dialog()
+        self.wait_active(dialog, "the settings dialog")
+        before = self.sim_record()
+        # The page tabs have the focus: Right shows the page "Midi". The driver delivers Out 1's
+        # filters switched off: Alt+V (its only owner there, " Filters acti&ve") switches them on,
+        # Alt+X (" System E&xclusive") then ticks that filter, and Enter is Ok.
+        self.keys("Right", "alt+v", "alt+x", "Return")
+        self.assertTrue(wait_for(lambda: not self.desktop.visible_windows("^Orvano Settings Card #1$"), 5),
+                        "Enter is Ok: the dialog closes")
+        after = wait_for(lambda: (lambda r: r if r != before else None)(self.sim_record()), 5)
+        self.assertTrue(after, "nothing reached the driver")
+        # Card 0's port 0 (Out 1) lies at 120: filtersOn at +4 (-1 now), the system filters' low
+        # byte at +22 (bit 0: System Exclusive); nothing else changed.
+        expected = bytearray(before)
+        expected[124:128] = b"\xff" * 4
+        expected[142] ^= 0x01
+        self.assertEqual([i for i in range(880) if after[i] != expected[i]], [])
+        self.assertTrue(after[142] & 0x01, "System Exclusive is filtered")
+        code, output = self.end(program)
+        self.assertEqual(code, 0, output)
+        self.assertNotIn("ERROR: AddressSanitizer", output)
+
     def _topmost(self):
         for w in self.desktop.visible_windows("^Orvano$"):
             if "_NET_WM_STATE_ABOVE" in self.desktop.run("xprop", "-id", w, "_NET_WM_STATE").stdout:

@@ -181,16 +181,21 @@ std::vector<forms::TWinControl*> TabStopsOf(const forms::TWinControl* strip) {
   return stops;
 }
 
-TYPED_TEST(FaderKeysTest, TabGoesThroughEachStripLeftFaderRightFaderThenLinkBoxOnEveryCard) {
+// The mute buttons take the focus too, in the order they were made: between the faders and
+// the link box.
+TYPED_TEST(FaderKeysTest, TabGoesThroughEachStripFadersMuteButtonsThenLinkBoxOnEveryCard) {
   this->Open(2);
   for (int pair = 0; pair < 8; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair + 1));
     controls::TSlider* left = this->Fader(2 * pair);
     controls::TSlider* right = this->Fader(2 * pair + 1);
-    ASSERT_TRUE(left && right && left->LinkCheck());
+    forms::TSpeedButton* muteLeft = this->MuteButton(pair / 4, 2 * (pair % 4));
+    forms::TSpeedButton* muteRight = this->MuteButton(pair / 4, 2 * (pair % 4) + 1);
+    ASSERT_TRUE(left && right && left->LinkCheck() && muteLeft && muteRight);
     ASSERT_EQ(left->Parent(), right->Parent());
-    EXPECT_EQ(TabStopsOf(left->Parent()),
-              (std::vector<forms::TWinControl*>{left, right, left->LinkCheck()}));
+    EXPECT_EQ(
+        TabStopsOf(left->Parent()),
+        (std::vector<forms::TWinControl*>{left, right, muteLeft, muteRight, left->LinkCheck()}));
   }
 }
 

@@ -4,8 +4,9 @@
 
 namespace forms {
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
+TSpeedButton::TSpeedButton(TComponent* owner) : TCustomControl(owner) {
   SetBoundsRaw(0, 0, 23, 22);
+  SetTabStop(true);
 }
 
 void TSpeedButton::SetGroupIndex(int index) {
@@ -55,19 +56,19 @@ void TSpeedButton::UpdateExclusive() {
 }
 
 void TSpeedButton::Loaded() {
-  TGraphicControl::Loaded();
+  TCustomControl::Loaded();
   if (down_) UpdateExclusive();
 }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TGraphicControl::MouseDown(button, shift, x, y);
+  TCustomControl::MouseDown(button, shift, x, y);
   if (button != TMouseButton::mbLeft || !Enabled()) return;
   if (!down_) SetStateAndRepaint(TButtonState::bsDown);
   dragging_ = true;
 }
 
 void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TGraphicControl::MouseUp(button, shift, x, y);
+  TCustomControl::MouseUp(button, shift, x, y);
   if (!dragging_) return;
   dragging_ = false;
   const bool doClick = x >= 0 && x < ClientWidth() && y >= 0 && y <= ClientHeight();
@@ -108,12 +109,44 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     if (!Enabled()) canvas.Font.Color = clGrayText;
     canvas.DrawText(r, Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
+  // The focus: a dotted frame one pixel inside the two-pixel bevel, as on a push button.
+  if (Focused()) {
+    const TRect mark{3, 3, Width() - 3, Height() - 3};
+    // In the text's own colour, not an armed button's red or blue caption.
+    canvas.Font.Color = clBtnText;
+    if (mark.Width() > 0 && mark.Height() > 0) canvas.DrawFocusRect(mark);
+  }
+}
+
+void TSpeedButton::KeyDown(win::WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if ((key != win::VK_SPACE && key != win::VK_RETURN) || shift.Alt || shift.Ctrl) return;
+  key = 0;
+  UserPress();
+}
+
+void TSpeedButton::UserPress() {
+  if (!Enabled()) return;
+  const int x = Width() / 2;
+  const int y = Height() / 2;
+  MouseDown(TMouseButton::mbLeft, {}, x, y);
+  MouseUp(TMouseButton::mbLeft, {}, x, y);
+}
+
+void TSpeedButton::DoEnter() {
+  TCustomControl::DoEnter();
+  Invalidate();
+}
+
+void TSpeedButton::DoExit() {
+  TCustomControl::DoExit();
+  Invalidate();
 }
 
 // ---------------------------------------------------------------- registration
 
 void RegisterButtons(ClassRegistry& registry) {
-  registry.Register<TSpeedButton>("TSpeedButton", "TGraphicControl")
+  registry.Register<TSpeedButton>("TSpeedButton", "TCustomControl")
       .Prop("GroupIndex", IntProp(&TSpeedButton::SetGroupIndex))
       .Prop("AllowAllUp", BoolProp(&TSpeedButton::SetAllowAllUp))
       .Prop("Down", BoolProp(&TSpeedButton::SetDown))

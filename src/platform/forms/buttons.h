@@ -15,7 +15,12 @@ enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 // Group rules: GroupIndex 0 never stays down; pressing a button of a group releases the
 // others of that group; a pressed button of a group is released by the user or by code only
 // when the group allows all buttons up.
-class TSpeedButton : public TGraphicControl {
+//
+// The button paints itself on a window of its own, so that it can take the keyboard's focus: it
+// is a tab stop, shows a dotted frame inside its bevel while it has the focus, and Space or
+// Enter press it as a click of the left button in its middle does (the same handlers, the same
+// group rules).
+class TSpeedButton : public TCustomControl {
  public:
   explicit TSpeedButton(TComponent* owner);
   std::string ClassName() const override { return "TSpeedButton"; }
@@ -42,6 +47,11 @@ class TSpeedButton : public TGraphicControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void Paint(TCanvas& canvas) override;
+  void KeyDown(win::WORD& key, TShiftState shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  // The keyboard's click: the left button pressed and released in the button's middle.
+  void UserPress();
 
  protected:
   void Loaded() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/classes.h"
+#include "platform/forms/forms.h"
 #include "platform/win/sysutils.h"
 
 namespace forms {
@@ -130,6 +131,73 @@ void TPageControl::UserSelectPage(int index) {
   if (OnChange) OnChange(this);
 }
 
+int TPageControl::VisibleTabAfter(int steps, bool wrap) const {
+  std::vector<int> visible;
+  for (int i = 0; i < PageCount(); ++i) {
+    if (pages_[static_cast<std::size_t>(i)]->TabVisible()) visible.push_back(i);
+  }
+  if (visible.empty()) return -1;
+  const auto at = std::find(visible.begin(), visible.end(), ActivePageIndex());
+  const int count = static_cast<int>(visible.size());
+  // Without an active page among the visible tabs, the first step lands on an end of the row.
+  int index =
+      at == visible.end() ? (steps > 0 ? -1 : count) : static_cast<int>(at - visible.begin());
+  index += steps;
+  if (wrap) {
+    index = ((index % count) + count) % count;
+  } else {
+    index = std::clamp(index, 0, count - 1);
+  }
+  return visible[static_cast<std::size_t>(index)];
+}
+
+void TPageControl::UserSelectNextPage(bool forward, bool wrap) {
+  const int index = VisibleTabAfter(forward ? 1 : -1, wrap);
+  if (index < 0 || index == ActivePageIndex()) return;
+  TForm* form = ParentForm();
+  TTabSheet* before = activePage_;
+  const bool focusOnPage = form && before && before->ContainsControl(form->ActiveControl());
+  UserSelectPage(index);
+  // The focus does not stay on a control that can no longer be seen.
+  if (focusOnPage && activePage_ != before && CanFocus()) SetFocus();
+}
+
+void TPageControl::KeyDown(win::WORD& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (shift.Alt || shift.Ctrl) return;
+  int index = -1;
+  switch (key) {
+    case win::VK_LEFT:
+    case win::VK_UP:
+      index = VisibleTabAfter(-1, false);
+      break;
+    case win::VK_RIGHT:
+    case win::VK_DOWN:
+      index = VisibleTabAfter(1, false);
+      break;
+    case win::VK_HOME:
+      index = VisibleTabAfter(-PageCount(), false);
+      break;
+    case win::VK_END:
+      index = VisibleTabAfter(PageCount(), false);
+      break;
+    default:
+      return;
+  }
+  key = 0;
+  if (index >= 0) UserSelectPage(index);
+}
+
+void TPageControl::DoEnter() {
+  TWinControl::DoEnter();
+  Invalidate();
+}
+
+void TPageControl::DoExit() {
+  TWinControl::DoExit();
+  Invalidate();
+}
+
 TRect TPageControl::AlignRect() const {
   const TRect r = ClientRect();
   return {r.Left + 4, r.Top + kTabHeight + 4, r.Right - 4, r.Bottom - 4};
@@ -180,6 +248,13 @@ void TPageControl::Paint(TCanvas& canvas) {
       PaintTab(canvas, cell, page->Caption(), active);
     } else {
       PaintButton(canvas, cell, page->Caption(), active);
+    }
+    // The focus: a dotted frame inside the active tab (inside the pressed button's bevel).
+    if (active && Focused()) {
+      const TRect mark = style_ == TTabStyle::tsTabs
+                             ? TRect{cell.Left + 2, 3, cell.Right - 2, kTabHeight - 2}
+                             : TRect{cell.Left + 2, 3, cell.Right - 5, kTabHeight - 3};
+      canvas.DrawFocusRect(mark);
     }
     x += w;
   }

@@ -61,6 +61,17 @@ class TPageControl : public TWinControl {
 
   // The user's click on a tab: OnChanging may refuse; then the page changes and OnChange runs.
   void UserSelectPage(int index);
+  // The user's move to the page whose tab follows the active one (or goes before it), skipping
+  // hidden tabs, round the row when `wrap` (Ctrl+Tab), else stopping at its end (the arrows).
+  // As a click on that tab; a focus left on the page that goes comes to the tabs.
+  void UserSelectNextPage(bool forward, bool wrap);
+
+  // A page control is a tab stop: with the focus, its active tab shows a dotted frame, the
+  // arrow keys choose the tab before (Left, Up) or after (Right, Down) it and Home and End the
+  // first and the last, each as a click on that tab.
+  void KeyDown(win::WORD& key, TShiftState shift) override;
+  void DoEnter() override;
+  void DoExit() override;
 
   // Height of the row of tabs above the pages. In every style each tab takes its caption's width
   // plus 12, from x = 2 on, so a press finds its tab the same way whatever the look.
@@ -77,6 +88,9 @@ class TPageControl : public TWinControl {
   void InsertPage(TTabSheet* page);
   void RemovePage(TTabSheet* page);
   void ShowPage(TTabSheet* page);
+  // The index of the page whose tab is the `steps`-th visible one after the active page's (before
+  // it when negative), or -1 when there is none.
+  int VisibleTabAfter(int steps, bool wrap) const;
 
   void PaintTab(TCanvas& canvas, const TRect& cell, const std::string& caption, bool active);
   void PaintButton(TCanvas& canvas, const TRect& cell, const std::string& caption, bool active);

@@ -1,6 +1,7 @@
 #include "platform/forms/controls.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/forms/backend.h"
 #include "platform/forms/classes.h"
@@ -452,6 +453,27 @@ void TWinControl::KeyDown(win::WORD& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(this, key, shift);
 }
 
+std::vector<TWinControl*> TWinControl::TabOrderList() const {
+  std::vector<TWinControl*> list;
+  std::vector<TWinControl*> children;
+  for (TControl* c : controls_) {
+    if (auto* child = dynamic_cast<TWinControl*>(c)) children.push_back(child);
+  }
+  // An order the description did not give comes after the given ones, in their order among the
+  // children (the order they were made, unless restacked).
+  auto rank = [](const TWinControl* c) {
+    return c->TabOrder() < 0 ? std::numeric_limits<int>::max() : c->TabOrder();
+  };
+  std::stable_sort(children.begin(), children.end(),
+                   [&](const TWinControl* a, const TWinControl* b) { return rank(a) < rank(b); });
+  for (TWinControl* child : children) {
+    list.push_back(child);
+    const std::vector<TWinControl*> inner = child->TabOrderList();
+    list.insert(list.end(), inner.begin(), inner.end());
+  }
+  return list;
+}
+
 void TWinControl::DoEnter() {
   if (OnEnter) OnEnter(this);
 }
@@ -583,7 +605,8 @@ void RegisterControls(ClassRegistry& registry) {
       .Prop("TabStop", BoolProp(&TWinControl::SetTabStop))
       .Prop("OnEnter", EventField(&TWinControl::OnEnter))
       .Prop("OnExit", EventField(&TWinControl::OnExit))
-      .Prop("OnResize", EventField(&TWinControl::OnResize));
+      .Prop("OnResize", EventField(&TWinControl::OnResize))
+      .Prop("OnKeyDown", EventField(&TWinControl::OnKeyDown));
   registry.RegisterAbstract("TCustomControl", "TWinControl");
 }
 

@@ -262,8 +262,13 @@ class TWinControl : public TControl {
   // Moves the focus here; raises EInvalidOperation for a control that cannot take it.
   void SetFocus();
   // A key the user pressed while the control had the focus; a control that uses the key sets
-  // it to 0, else the window's own keys (dialog keys, focus moves) take it.
+  // it to 0, else the window's own keys (dialog keys, focus moves) take it. OnKeyDown runs
+  // first, so a handler that takes a key keeps it from the control's own use.
   virtual void KeyDown(win::WORD& key, TShiftState shift);
+  // The windowed controls inside this one, at any depth, in the order Tab visits them: each
+  // parent's children by TabOrder (those without one after the others, in the order they were
+  // made), every control followed by the controls inside it.
+  std::vector<TWinControl*> TabOrderList() const;
   // Called by the form as the focus comes and goes: OnEnter and OnExit run here.
   virtual void DoEnter();
   virtual void DoExit();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/buttons.h"
 #include "platform/forms/classes.h"
+#include "platform/forms/comctrls.h"
 #include "platform/forms/reader.h"
 #include "platform/forms/resources.h"
 #include "platform/win/broadcast.h"
@@ -470,15 +472,150 @@ void TForm::SetActiveControl(TWinControl* control) {
   if (control && activeControl_ == control) CurrentBackend().FocusControl(*control);
 }
 
-void TForm::FocusChanged(TWinControl* control) {
+void TForm::FocusChanged(TWinControl* control, bool scrollIntoView) {
   if (control == activeControl_) return;
   TWinControl* previous = activeControl_;
   activeControl_ = control;
   if (previous) previous->DoExit();
   // OnExit may have moved the focus on by itself; then that move has told everyone.
   if (activeControl_ != control || !control) return;
-  ScrollIntoView(*control);
+  if (scrollIntoView) ScrollIntoView(*control);
   control->DoEnter();
+}
+
+TWinControl* TForm::FindNextControl(const TWinControl* current, bool forward) const {
+  const std::vector<TWinControl*> list = TabOrderList();
+  const int count = static_cast<int>(list.size());
+  const auto at = std::find(list.begin(), list.end(), current);
+  // From before the first (or after the last, going back) when there is no current control.
+  const int start = at != list.end() ? static_cast<int>(at - list.begin()) : (forward ? -1 : count);
+  // The current control comes last: it is the answer only when it is the only tab stop.
+  for (int step = 1; step <= count; ++step) {
+    const int index = (((forward ? start + step : start - step) % count) + count) % count;
+    TWinControl* c = list[static_cast<std::size_t>(index)];
+    if (c->TabStop() && c->CanFocus()) return c;
+  }
+  return nullptr;
+}
+
+void TForm::SelectNext(const TWinControl* current, bool forward) {
+  if (TWinControl* next = FindNextControl(current, forward)) SetActiveControl(next);
+}
+
+namespace {
+
+// The page control whose pages Ctrl+Tab turns: the innermost one around the focus (the focused
+// control itself when it is one) that takes input, else the form's first one that does.
+TPageControl* PageControlForKeys(const TForm& form) {
+  for (TControl* c = form.ActiveControl(); c && c != &form; c = c->Parent()) {
+    auto* pages = dynamic_cast<TPageControl*>(c);
+    if (pages && pages->CanFocus()) return pages;
+  }
+  for (TWinControl* c : form.TabOrderList()) {
+    auto* pages = dynamic_cast<TPageControl*>(c);
+    if (pages && pages->CanFocus()) return pages;
+  }
+  return nullptr;
+}
+
+// A control whose caption may carry an accelerator that it answers itself.
+bool AnswersAccelerator(const TControl& control) {
+  return dynamic_cast<const TButton*>(&control) || dynamic_cast<const TCheckBox*>(&control) ||
+         dynamic_cast<const TRadioButton*>(&control) || dynamic_cast<const TSpeedButton*>(&control);
+}
+
+// What an accelerator's only owner does: as the user's click on it, with the focus it takes.
+void PressAccelerator(TControl& owner, TWinControl& target) {
+  if (auto* button = dynamic_cast<TButton*>(&owner)) {
+    button->Click();
+  } else if (auto* box = dynamic_cast<TCheckBox*>(&owner)) {
+    box->SetFocus();
+    box->Toggle();
+  } else if (auto* radio = dynamic_cast<TRadioButton*>(&owner)) {
+    radio->SetFocus();
+    radio->UserSelect();
+  } else if (auto* speed = dynamic_cast<TSpeedButton*>(&owner)) {
+    speed->SetFocus();
+    speed->UserPress();
+  } else {
+    target.SetFocus();
+  }
+}
+
+}  // namespace
+
+bool TForm::UserAccelerator(win::WORD key) {
+  if (key == 0) return false;
+  struct Owner {
+    TControl* owner;
+    TWinControl* target;  // where the focus goes
+  };
+  std::vector<Owner> owners;
+  std::function<void(TWinControl&)> collect = [&](TWinControl& parent) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+      TControl* c = parent.Controls(i);
+      if (!c->Showing() || !c->Enabled()) continue;
+      if (AcceleratorKey(c->Caption()) == key) {
+        auto* label = dynamic_cast<TLabel*>(c);
+        if (label && label->FocusControl && label->FocusControl->CanFocus()) {
+          owners.push_back({label, label->FocusControl});
+        } else if (AnswersAccelerator(*c) && static_cast<TWinControl*>(c)->CanFocus()) {
+          owners.push_back({c, static_cast<TWinControl*>(c)});
+        }
+      }
+      if (auto* inner = dynamic_cast<TWinControl*>(c)) collect(*inner);
+    }
+  };
+  collect(*this);
+  if (owners.empty()) return false;
+  // In the order Tab visits their targets; a target named twice (a label and its control) counts
+  // once.
+  const std::vector<TWinControl*> order = TabOrderList();
+  auto place = [&](const TWinControl* c) { return std::find(order.begin(), order.end(), c); };
+  std::stable_sort(owners.begin(), owners.end(), [&](const Owner& a, const Owner& b) {
+    return place(a.target) < place(b.target);
+  });
+  owners.erase(std::unique(owners.begin(), owners.end(),
+                           [](const Owner& a, const Owner& b) { return a.target == b.target; }),
+               owners.end());
+  if (owners.size() == 1) {
+    PressAccelerator(*owners.front().owner, *owners.front().target);
+    return true;
+  }
+  // Shared: the next owner after the focus, round the form.
+  const auto focus = place(activeControl_);
+  auto next = std::find_if(owners.begin(), owners.end(), [&](const Owner& o) {
+    return focus != order.end() && place(o.target) > focus;
+  });
+  if (next == owners.end() || focus == order.end()) next = owners.begin();
+  next->target->SetFocus();
+  return true;
+}
+
+bool TForm::UserKeyDown(win::WORD key, TShiftState shift) {
+  if (activeControl_ && activeControl_->CanFocus()) {
+    activeControl_->KeyDown(key, shift);
+    if (key == 0) return true;
+  }
+  if (key == win::VK_TAB && !shift.Alt) {
+    if (shift.Ctrl) {
+      TPageControl* pages = PageControlForKeys(*this);
+      if (pages) pages->UserSelectNextPage(!shift.Shift, true);
+      return pages != nullptr;
+    }
+    SelectNext(activeControl_, !shift.Shift);
+    return true;
+  }
+  if ((key == win::VK_NEXT || key == win::VK_PRIOR) && shift.Ctrl && !shift.Alt && !shift.Shift) {
+    TPageControl* pages = PageControlForKeys(*this);
+    if (pages) pages->UserSelectNextPage(key == win::VK_NEXT, true);
+    return pages != nullptr;
+  }
+  if (shift.Alt && !shift.Ctrl) return UserAccelerator(key);
+  if (shift.Alt || shift.Ctrl) return false;
+  if (key == win::VK_RETURN) return UserDialogKey(TDialogKey::Enter);
+  if (key == win::VK_ESCAPE) return UserDialogKey(TDialogKey::Escape);
+  return false;
 }
 
 void TForm::ForgetFocus(const TControl* control) {

@@ -175,6 +175,33 @@ class TForm : public TScrollingWinControl {
   enum class TDialogKey { Enter, Escape };
   bool UserDialogKey(TDialogKey key);
 
+  // A key the user pressed in the form's window (a virtual-key code), as the platform handles
+  // it; true when something used it, else the backend lets the window system have it. The
+  // focused control takes it first (KeyDown: a fader's arrows, Space on a box or a button, Enter
+  // on a button). Then the window's own keys:
+  // - Tab and Shift+Tab move the focus to the next or the previous tab stop (SelectNext);
+  // - Ctrl+Tab and Ctrl+Page Down show the next page of the innermost page control around the
+  //   focus (the form's first one when the focus lies outside every page control), Ctrl+Shift+Tab
+  //   and Ctrl+Page Up the one before, round the row (UserSelectNextPage);
+  // - Enter presses the default button, Escape the cancel button (UserDialogKey);
+  // - Alt and a letter or digit is an accelerator (UserAccelerator).
+  bool UserKeyDown(win::WORD key, TShiftState shift);
+  // Alt and a key: the controls whose captions mark that key with "&" (buttons, check boxes,
+  // radio buttons, speed buttons, and labels for their FocusControl), shown and enabled, so only
+  // those of the visible page of a page control. One alone is used at once: a button is pressed,
+  // a check box toggled and a radio button selected, each taking the focus as a click would (a
+  // push button leaves it where it is), and a label's control takes the focus. Several that
+  // share the key take the focus in turn, each press the next one in the tab order after the
+  // focus, round the form, and none is pressed. False when no control owns the key.
+  bool UserAccelerator(win::WORD key);
+
+  // The tab stop that Tab (forward) or Shift+Tab would move the focus to from `current` (null:
+  // from before the first), round the form: the next control in TabOrderList that is a tab stop
+  // and can take the focus; null when there is none.
+  TWinControl* FindNextControl(const TWinControl* current, bool forward) const;
+  // Moves the focus there; nothing when there is no such control.
+  void SelectNext(const TWinControl* current, bool forward);
+
   // The control of the form with the keyboard's focus, or null.
   TWinControl* ActiveControl() const { return activeControl_; }
   // Moves the focus to a control of the form (null: to none) and has the backend move the
@@ -183,8 +210,9 @@ class TForm : public TScrollingWinControl {
   // The backend's report that the window's focus moved (null: to no control of the form). The
   // control that had it is told first (OnExit), then every scroll box it lies in scrolls it
   // into view, so the focus never rests on a control out of sight, then the new one is told
-  // (OnEnter).
-  void FocusChanged(TWinControl* control);
+  // (OnEnter). A click gives the focus without scrolling (`scrollIntoView` false): what the
+  // mouse points at stays where it was.
+  void FocusChanged(TWinControl* control, bool scrollIntoView = true);
   // A control that leaves the form: the focus, when it or a child of it had it, rests nowhere.
   void ForgetFocus(const TControl* control);
 

@@ -146,6 +146,21 @@ void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, 
   canvas.Pen = saved;
 }
 
+win::WORD AcceleratorKey(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    const char c = caption[i + 1];
+    if (c == '&') {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') return static_cast<win::WORD>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<win::WORD>(c);
+    return 0;
+  }
+  return 0;
+}
+
 std::string StripAccelerator(const std::string& caption) {
   std::string out;
   out.reserve(caption.size());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/types.h"
+
 namespace forms {
 
 struct TPoint {
@@ -194,5 +196,9 @@ void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, 
 
 // Text without the "&" accelerator marks ("&&" stays one "&").
 std::string StripAccelerator(const std::string& caption);
+// The key of the caption's accelerator, the character after its first single "&": a letter as
+// its capital's virtual-key code ('A' to 'Z'), a digit as its own ('0' to '9'); 0 when the
+// caption has none, or one no key of those names.
+win::WORD AcceleratorKey(const std::string& caption);
 
 }  // namespace forms

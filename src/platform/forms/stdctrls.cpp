@@ -159,6 +159,22 @@ void TButton::Click() {
   TWinControl::Click();
 }
 
+namespace {
+
+// A key with neither Alt nor Ctrl: those are the window's (accelerators, page switching).
+bool Plain(TShiftState shift) {
+  return !shift.Alt && !shift.Ctrl;
+}
+
+}  // namespace
+
+void TButton::KeyDown(win::WORD& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if ((key != win::VK_SPACE && key != win::VK_RETURN) || !Plain(shift)) return;
+  key = 0;
+  Click();
+}
+
 // ---------------------------------------------------------------- TCheckBox
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
@@ -197,6 +213,13 @@ void TCheckBox::Toggle() {
   }
 }
 
+void TCheckBox::KeyDown(win::WORD& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key != win::VK_SPACE || !Plain(shift)) return;
+  key = 0;
+  Toggle();
+}
+
 // ---------------------------------------------------------------- TRadioButton
 
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
@@ -218,6 +241,30 @@ void TRadioButton::SetChecked(bool checked) {
     }
   }
   Click();
+}
+
+void TRadioButton::KeyDown(win::WORD& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (!Plain(shift)) return;
+  if (key == win::VK_SPACE) {
+    key = 0;
+    UserSelect();
+    return;
+  }
+  const bool back = key == win::VK_UP || key == win::VK_LEFT;
+  const bool ahead = key == win::VK_DOWN || key == win::VK_RIGHT;
+  if ((!back && !ahead) || !Parent()) return;
+  key = 0;
+  std::vector<TRadioButton*> group;
+  ForEachChildOfType<TRadioButton>(Parent(), [&](TRadioButton* radio) {
+    if (radio == this || radio->CanFocus()) group.push_back(radio);
+  });
+  const auto at = std::find(group.begin(), group.end(), this) - group.begin();
+  const auto size = static_cast<std::ptrdiff_t>(group.size());
+  TRadioButton* next = group[static_cast<std::size_t>((at + (back ? size - 1 : 1)) % size)];
+  if (next == this) return;
+  next->UserSelect();
+  if (next->CanFocus()) next->SetFocus();
 }
 
 void TRadioButton::SetAlignment(TLeftRight a) {

@@ -97,6 +97,8 @@ class TButton : public TWinControl {
 
   // Hands the modal result to the form, then runs OnClick.
   void Click() override;
+  // Space and Enter press the focused button.
+  void KeyDown(win::WORD& key, TShiftState shift) override;
 
  private:
   bool default_ = false;
@@ -123,6 +125,8 @@ class TCheckBox : public TWinControl {
 
   // The user's click on the box: unchecked → checked (or grayed), checked → unchecked.
   void Toggle();
+  // Space toggles the focused box, as a click does.
+  void KeyDown(win::WORD& key, TShiftState shift) override;
 
  private:
   TCheckBoxState state_ = TCheckBoxState::cbUnchecked;
@@ -144,6 +148,10 @@ class TRadioButton : public TWinControl {
 
   // The user's click: selects the button.
   void UserSelect() { SetChecked(true); }
+  // Space selects the focused button; the arrow keys select the radio button before it (Up,
+  // Left) or after it (Down, Right) among its shown and enabled siblings, round the group, and
+  // move the focus there.
+  void KeyDown(win::WORD& key, TShiftState shift) override;
 
  protected:
   void Loaded() override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "platform/qt/convert.h"
 #include "platform/qt/peers.h"
@@ -47,14 +49,20 @@ QtBackend* CurrentQtBackend() {
   return gCurrent;
 }
 
-// Enter, Escape and Alt+Space as a dialog of the old platform handled them, before the widget
-// with the focus sees them.
+// The keys of a window of the program go to the model before the widget with the focus sees
+// them (see FilterKey); and Alt with a letter is kept from Qt's own shortcuts (the buttons'
+// mnemonics), so that the model alone answers accelerators.
 class QtBackend::KeyFilter : public QObject {
  public:
   explicit KeyFilter(QtBackend& backend) : backend_(backend) {}
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (event->type() == QEvent::KeyPress &&
         backend_.FilterKey(receiver, static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride &&
+        backend_.OverridesShortcut(receiver, static_cast<QKeyEvent*>(event))) {
+      event->accept();
       return true;
     }
     return QObject::eventFilter(receiver, event);
@@ -64,7 +72,43 @@ class QtBackend::KeyFilter : public QObject {
   QtBackend& backend_;
 };
 
-QtBackend::QtBackend() : keyFilter_(std::make_unique<KeyFilter>(*this)) {
+// Tells a form where the window system moved the focus among its controls' widgets.
+class QtBackend::FocusFilter : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      Report(receiver, static_cast<QFocusEvent*>(event));
+    }
+    return QObject::eventFilter(receiver, event);
+  }
+
+ private:
+  // The focus that goes with the window's deactivation stays with the control, as Qt keeps it:
+  // the control is still the one the keys will reach when the window is active again. The focus
+  // that comes with an activation is told: a window's first activation gives it to the first tab
+  // stop, and a later one gives back what the form has already.
+  static void Report(QObject* receiver, const QFocusEvent* event) {
+    auto* peer = dynamic_cast<Peer*>(receiver);
+    forms::TWinControl* control = peer ? peer->Control() : nullptr;
+    forms::TForm* form = control ? control->ParentForm() : nullptr;
+    if (!form || form == control) return;
+    if (event->type() == QEvent::FocusIn) {
+      // A click gives the focus where the mouse is; it scrolls nothing into view.
+      const bool scroll = event->reason() != Qt::MouseFocusReason;
+      qtui::UserInput([&] { form->FocusChanged(control, scroll); });
+      return;
+    }
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        form->ActiveControl() != control) {
+      return;
+    }
+    qtui::UserInput([&] { form->FocusChanged(nullptr); });
+  }
+};
+
+QtBackend::QtBackend()
+    : keyFilter_(std::make_unique<KeyFilter>(*this)),
+      focusFilter_(std::make_unique<FocusFilter>()) {
   gCurrent = this;
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     app->installEventFilter(keyFilter_.get());
@@ -124,6 +168,7 @@ QtBackend::Watch::~Watch() {
 Peer* QtBackend::CreatePeerTree(TWinControl& control, QWidget* parentClient) {
   Peer* peer = CreatePeerWidget(control, parentClient);
   control.BackendData = peer;
+  peer->Widget()->installEventFilter(focusFilter_.get());
   peer->SyncAll();
   for (int i = 0; i < control.ControlCount(); ++i) {
     if (auto* child = dynamic_cast<TWinControl*>(control.Controls(i))) {
@@ -344,47 +389,65 @@ void QtBackend::UserInput(const std::function<void()>& action) {
   }
 }
 
-bool QtBackend::FilterKey(QObject* receiver, QKeyEvent* event) {
-  if (QApplication::activePopupWidget()) return false;
+namespace {
+
+// The form whose window has the keyboard and whose key this is: only its first delivery, to the
+// widget with the focus (or the window without one), not the same event passed on to parents;
+// and not while a popup (a list's drop-down, a menu) has the keys.
+FormPeer* KeyWindow(QObject* receiver) {
+  if (QApplication::activePopupWidget()) return nullptr;
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (!widget) return false;
-  // Only the first delivery, to the widget with the focus (or the window without one), not the
-  // same event passed on to the parents.
+  if (!widget) return nullptr;
   QWidget* focus = QApplication::focusWidget();
-  if (widget != focus && !(focus == nullptr && widget->isWindow())) return false;
+  if (widget != focus && !(focus == nullptr && widget->isWindow())) return nullptr;
   auto* formPeer = dynamic_cast<FormPeer*>(widget->window());
-  if (!formPeer || !formPeer->Control()) return false;
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  const int key = event->key();
+  return formPeer && formPeer->Control() ? formPeer : nullptr;
+}
+
+Qt::KeyboardModifiers KeyModifiers(const QKeyEvent& event) {
+  return event.modifiers() & ~Qt::KeypadModifier;
+}
+
+}  // namespace
+
+bool QtBackend::OverridesShortcut(QObject* receiver, QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = KeyModifiers(*event);
+  const std::optional<win::WORD> key = ToVirtualKey(event->key());
+  return key && *key >= '0' && *key <= 'Z' && modifiers.testFlag(Qt::AltModifier) &&
+         !modifiers.testFlag(Qt::ControlModifier) && KeyWindow(receiver);
+}
+
+bool QtBackend::FilterKey(QObject* receiver, QKeyEvent* event) {
+  FormPeer* formPeer = KeyWindow(receiver);
+  if (!formPeer) return false;
+  const Qt::KeyboardModifiers modifiers = KeyModifiers(*event);
+  const int qtKey = event->key();
   // Alt+Space is the old platform's key for the system menu; on a Linux desktop the window
   // manager usually takes it (and the title bar's icon) for its own menu, so the keys that open
   // a context menu there, Shift+F10 and the Menu key, open the program's system menu too.
-  const bool systemMenuKey = (key == Qt::Key_Space && modifiers == Qt::AltModifier) ||
-                             (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
-                             (key == Qt::Key_Menu && modifiers == Qt::NoModifier);
+  const bool systemMenuKey = (qtKey == Qt::Key_Space && modifiers == Qt::AltModifier) ||
+                             (qtKey == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+                             (qtKey == Qt::Key_Menu && modifiers == Qt::NoModifier);
   if (systemMenuKey) {
     formPeer->ShowSystemMenu(formPeer->mapToGlobal(QPoint(0, 0)));
     return true;
   }
-  if (modifiers != Qt::NoModifier) return false;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    // A button with the focus is pressed by Enter; elsewhere Enter is the default button's.
-    if (auto* button = dynamic_cast<ButtonPeer*>(widget)) {
-      button->UserClick();
-      return true;
+  const std::optional<win::WORD> code = ToVirtualKey(qtKey);
+  if (!code) return false;
+  // A key held down presses a button once, as a click does; the arrows and the page keys repeat.
+  if (event->isAutoRepeat() && (*code == win::VK_SPACE || *code == win::VK_RETURN)) return true;
+  forms::TForm* form = &formPeer->Form();
+  // The form's focus is where the window's is, whatever moved it last.
+  forms::TWinControl* focused = ControlOfWidget(QApplication::focusWidget());
+  if (focused == form || (focused && focused->ParentForm() != form)) focused = nullptr;
+  bool handled = false;
+  UserInput([&] {
+    if (focused && focused != form->ActiveControl() && focused->CanFocus()) {
+      form->FocusChanged(focused, false);
     }
-    bool handled = false;
-    forms::TForm* form = &formPeer->Form();
-    UserInput([&] { handled = form->UserDialogKey(forms::TForm::TDialogKey::Enter); });
-    return handled;
-  }
-  if (key == Qt::Key_Escape) {
-    bool handled = false;
-    forms::TForm* form = &formPeer->Form();
-    UserInput([&] { handled = form->UserDialogKey(forms::TForm::TDialogKey::Escape); });
-    return handled;
-  }
-  return false;
+    handled = form->UserKeyDown(*code, ToShiftState(modifiers, Qt::NoButton));
+  });
+  return handled;
 }
 
 // ---------------------------------------------------------------- the loop

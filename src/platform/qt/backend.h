@@ -76,10 +76,17 @@ class QtBackend : public forms::Backend {
   // Takes a peer and those below it from their controls; their widgets are deleted later.
   void ReleasePeerTree(QWidget* widget);
   void SyncChildren(Peer& peer);
+  // A key pressed in a window of the program goes to its form (TForm::UserKeyDown) before the
+  // widget with the focus sees it; true when the form used it.
   bool FilterKey(QObject* receiver, QKeyEvent* event);
+  // Alt and a letter or digit in a window of the program: the form's accelerator, not a
+  // shortcut of Qt's.
+  bool OverridesShortcut(QObject* receiver, QKeyEvent* event);
 
   class KeyFilter;
+  class FocusFilter;
   std::unique_ptr<KeyFilter> keyFilter_;
+  std::unique_ptr<FocusFilter> focusFilter_;
   std::map<std::pair<win::HWND, unsigned>, QTimer*> timers_;
   QObject timerOwner_;
   std::vector<QPointer<QWidget>> gone_;

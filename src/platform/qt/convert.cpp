@@ -188,7 +188,21 @@ forms::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButton
 }
 
 std::optional<win::WORD> ToVirtualKey(int qtKey) {
+  // Letters and digits have the same codes in both.
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+    return static_cast<win::WORD>(qtKey);
+  }
   switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab, with Shift among the modifiers
+      return win::VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return win::VK_RETURN;
+    case Qt::Key_Escape:
+      return win::VK_ESCAPE;
+    case Qt::Key_Space:
+      return win::VK_SPACE;
     case Qt::Key_PageUp:
       return win::VK_PRIOR;
     case Qt::Key_PageDown:

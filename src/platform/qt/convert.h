@@ -46,7 +46,8 @@ inline forms::TRect ToTRect(const QRect& r) {
 std::optional<forms::TMouseButton> ToMouseButton(Qt::MouseButton button);
 forms::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons,
                                 bool doubleClick = false);
-// The virtual-key code of a key the controls handle themselves, or none.
+// The virtual-key code of a key the controls or the windows handle themselves (the arrows and
+// page keys, Tab, Enter, Escape, Space, letters and digits), or none.
 std::optional<win::WORD> ToVirtualKey(int qtKey);
 
 }  // namespace qtui

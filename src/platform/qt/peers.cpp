@@ -366,67 +366,24 @@ void PaintedPeer::SyncOwn(TChange change) {
   if (change != TChange::Bounds && change != TChange::Visible) update();
 }
 
-void PaintedPeer::keyPressEvent(QKeyEvent* event) {
-  const std::optional<win::WORD> code = ToVirtualKey(event->key());
-  TWinControl* control = control_;
-  if (!control || !code) {
-    Surface::keyPressEvent(event);
-    return;
-  }
-  win::WORD key = *code;
-  const forms::TShiftState shift =
-      ToShiftState(event->modifiers() & ~Qt::KeypadModifier, Qt::NoButton);
-  UserInput([&] { control->KeyDown(key, shift); });
-  // A key the control did not use goes on to the parent widget.
-  event->setAccepted(key == 0);
-}
-
-// The focus that comes and goes with the window's activation stays with the control, as Qt keeps
-// it: the mark stays where the keys will go when the window is active again.
-void PaintedPeer::focusInEvent(QFocusEvent* event) {
-  Surface::focusInEvent(event);
-  TWinControl* control = control_;
-  forms::TForm* form = control ? control->ParentForm() : nullptr;
-  if (!form || event->reason() == Qt::ActiveWindowFocusReason) return;
-  UserInput([&] { form->FocusChanged(control); });
-}
-
-void PaintedPeer::focusOutEvent(QFocusEvent* event) {
-  Surface::focusOutEvent(event);
-  TWinControl* control = control_;
-  forms::TForm* form = control ? control->ParentForm() : nullptr;
-  if (!form || event->reason() == Qt::ActiveWindowFocusReason ||
-      event->reason() == Qt::PopupFocusReason || form->ActiveControl() != control) {
-    return;
-  }
-  UserInput([&] { form->FocusChanged(nullptr); });
-}
-
 // ---------------------------------------------------------------- creation
 
 void ChainTabOrder(forms::TForm& form) {
   std::vector<QWidget*> chain;
-  std::function<void(TWinControl&)> collect = [&](TWinControl& parent) {
-    std::vector<TWinControl*> children;
-    for (int i = 0; i < parent.ControlCount(); ++i) {
-      if (auto* child = dynamic_cast<TWinControl*>(parent.Controls(i))) children.push_back(child);
-    }
-    // An order the description did not give comes after the given ones, in creation order.
-    auto rank = [](const TWinControl* c) {
-      return c->TabOrder() < 0 ? std::numeric_limits<int>::max() : c->TabOrder();
-    };
-    std::stable_sort(children.begin(), children.end(),
-                     [&](const TWinControl* a, const TWinControl* b) { return rank(a) < rank(b); });
-    for (TWinControl* child : children) {
-      Peer* peer = PeerOf(*child);
-      if (!peer) continue;
-      if (peer->Focusable()) chain.push_back(peer->Widget());
-      collect(*child);
-    }
-  };
-  collect(form);
+  for (TWinControl* control : form.TabOrderList()) {
+    Peer* peer = PeerOf(*control);
+    if (peer && peer->Focusable()) chain.push_back(peer->Widget());
+  }
   for (std::size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+TWinControl* ControlOfWidget(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (auto* peer = dynamic_cast<Peer*>(w)) return peer->Control();
+    if (w->isWindow()) break;
+  }
+  return nullptr;
 }
 
 Peer* CreatePeerWidget(TWinControl& control, QWidget* parentClient) {

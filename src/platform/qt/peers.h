@@ -1,6 +1,6 @@
 // The Qt widgets that mirror windowed controls. Each control of the model that has a window of
-// its own gets one peer; graphic controls (labels, bevels, shapes, images, speed buttons) have
-// none and are painted by their parent's peer, which also hands them their mouse input.
+// its own gets one peer; graphic controls (labels, bevels, shapes, images) have none and are
+// painted by their parent's peer, which also hands them their mouse input.
 //
 // Properties flow model → peer with the widget's signals blocked, so a change made by the model
 // never comes back as the user's. The user's input flows peer → model as a user action (the
@@ -115,10 +115,10 @@ class Surface : public QWidget {
   std::optional<std::uint64_t> graphicChildrenVersion_;
 };
 
-// Panels, group boxes, tab sheets, page controls and every control that paints itself (the
-// program's own faders and meters). One that is a tab stop (a fader) takes the focus by Tab
-// only, so that a click or a drag goes on as it always did; it tells its form where the focus
-// is, draws its own focus mark, and gets the keys it handles.
+// Panels, group boxes, tab sheets, page controls, speed buttons and every control that paints
+// itself (the program's own faders and meters). One that is a tab stop (a fader, a speed button,
+// a page control's tabs) takes the focus by Tab only, so that a click or a drag goes on as it
+// always did, and draws its own focus mark; its keys come through the form (QtBackend).
 class PaintedPeer : public Peer, public Surface {
  public:
   PaintedPeer(forms::TWinControl& control, QWidget* parent);
@@ -128,18 +128,18 @@ class PaintedPeer : public Peer, public Surface {
 
  protected:
   void SyncOwn(forms::TChange change) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // The peers of the standard controls, the common controls and the forms are in peers_stdctrls,
-// peers_comctrls and peers_forms; the extended controls (panels) are painted peers, and the
-// other classes of extctrls and buttons are graphic controls, painted by their parent's peer.
+// peers_comctrls and peers_forms; the extended controls (panels) and the speed buttons are painted
+// peers, and the other classes of extctrls are graphic controls, painted by their parent's peer.
 
 // Makes the peer for a windowed control, of the kind its class asks for.
 Peer* CreatePeerWidget(forms::TWinControl& control, QWidget* parentClient);
-// The Tab key's order through a form's controls: each parent's children by their TabOrder.
+// Qt's focus chain through a form's windows in the model's tab order (TabOrderList), so that the
+// window system's own moves (the first focus of a window, arrows on a button) agree with Tab.
 void ChainTabOrder(forms::TForm& form);
+// The control whose window holds a widget (the widget of its peer, or a part inside it), or null.
+forms::TWinControl* ControlOfWidget(QWidget* widget);
 
 }  // namespace qtui

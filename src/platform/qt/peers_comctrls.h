@@ -10,12 +10,10 @@
 namespace qtui {
 
 // A page control paints its tabs; a press on one selects its page, and only the active page's
-// window is shown.
+// window is shown. Its tabs take the focus by Tab, as the fader does, not by a click.
 class PageControlPeer : public PaintedPeer {
  public:
   PageControlPeer(forms::TPageControl& control, QWidget* parent);
-  // Its pages' controls take the focus; the tabs themselves do not.
-  bool Focusable() const override { return false; }
 
  protected:
   void SyncOwn(forms::TChange change) override;

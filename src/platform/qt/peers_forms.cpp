@@ -376,63 +376,6 @@ void FormPeer::contextMenuEvent(QContextMenuEvent* event) {
   ShowSystemMenu(event->globalPos());
 }
 
-namespace {
-
-// The character after a single '&' of a caption, in lower case ("&&" shows an '&' and marks
-// nothing); null when the caption has none.
-QChar AcceleratorOf(const std::string& caption) {
-  const QString text = Utf8(caption);
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] != u'&') return text[i + 1].toLower();
-    ++i;
-  }
-  return {};
-}
-
-// The first label inside `parent`, however deep, whose accelerator is `key` and whose
-// FocusControl can take the focus now: the label in sight (its page the active one), the
-// control in sight and enabled.
-QWidget* LabelledControl(const forms::TWinControl& parent, QChar key) {
-  for (int i = 0; i < parent.ControlCount(); ++i) {
-    const forms::TControl* control = parent.Controls(i);
-    if (const auto* label = dynamic_cast<const forms::TLabel*>(control)) {
-      const Peer* host = label->Parent() ? PeerOf(*label->Parent()) : nullptr;
-      const Peer* target = label->FocusControl ? PeerOf(*label->FocusControl) : nullptr;
-      if (target && host && label->Visible() && label->Enabled() &&
-          AcceleratorOf(label->Caption()) == key &&
-          const_cast<Peer*>(host)->Client()->isVisible()) {
-        QWidget* widget = const_cast<Peer*>(target)->Widget();
-        if (widget->isVisible() && widget->isEnabled()) return widget;
-      }
-    }
-    if (const auto* inner = dynamic_cast<const forms::TWinControl*>(control)) {
-      if (QWidget* found = LabelledControl(*inner, key)) return found;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-bool FormPeer::FocusLabelledControl(const QKeyEvent& event) {
-  if (!control_ || (event.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
-  const int code = event.key();
-  if (code <= 0 || code > 0xFFFF) return false;
-  const QChar key = QChar(code).toLower();
-  if (!key.isLetterOrNumber()) return false;
-  QWidget* widget = LabelledControl(Form(), key);
-  if (!widget) return false;
-  widget->setFocus(Qt::ShortcutFocusReason);
-  return true;
-}
-
-bool LabelAccelerators::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-  auto* form = dynamic_cast<FormPeer*>(static_cast<QWidget*>(watched)->window());
-  return form && form->FocusLabelledControl(*static_cast<QKeyEvent*>(event));
-}
-
 bool FormPeer::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate && control_ && forms::Application) {
     forms::TForm* form = &Form();

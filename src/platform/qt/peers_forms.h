@@ -1,7 +1,6 @@
 // The peers of the forms unit: the form's top-level window and the scroll box.
 #pragma once
 
-#include <QKeyEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -32,9 +31,6 @@ class FormPeer : public Peer, public Surface {
   // Whether the window's frame can be sized now: a sizeable border, the normal state, and
   // limits that do not hold it at one size.
   bool CanSize() const;
-  // Alt and the accelerator of a label's caption move the focus to the label's FocusControl,
-  // as on the old platform. True when a label took the key.
-  bool FocusLabelledControl(const QKeyEvent& event);
 
  protected:
   void SyncBounds() override;
@@ -52,15 +48,6 @@ class FormPeer : public Peer, public Surface {
   void ApplySizeLimits();
   bool syncing_ = false;  // geometry set by the model is not the user's
   bool topmost_ = false;
-};
-
-// Hands a key pressed anywhere in a form's window to the form's labels first (see
-// FocusLabelledControl). Labels have no widget of their own, so they cannot hold a shortcut;
-// and the key must reach them before the focused control, which would take it as typing (a
-// combo box's search by the first letter).
-class LabelAccelerators : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // A scroll box: a frame around a client area whose children the model scrolls, with scroll bars

@@ -1,9 +1,7 @@
 #include "platform/qt/peers_stdctrls.h"
 
-#include <QKeyEvent>
 #include <QStringList>
 #include <algorithm>
-#include <vector>
 
 #include "platform/qt/convert.h"
 
@@ -87,30 +85,6 @@ void RadioButtonPeer::nextCheckState() {
   auto* button = static_cast<forms::TRadioButton*>(control_);
   UserInput([&] { button->UserSelect(); });
   Sync(TChange::State);
-}
-
-void RadioButtonPeer::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
-  const bool ahead = key == Qt::Key_Down || key == Qt::Key_Right;
-  TWinControl* parent = control_ ? control_->Parent() : nullptr;
-  if (!parent || (!back && !ahead)) {
-    QRadioButton::keyPressEvent(event);
-    return;
-  }
-  std::vector<forms::TRadioButton*> group;
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    auto* radio = dynamic_cast<forms::TRadioButton*>(parent->Controls(i));
-    if (radio && (radio == control_ || (radio->Visible() && radio->Enabled()))) {
-      group.push_back(radio);
-    }
-  }
-  const auto at = std::find(group.begin(), group.end(), control_) - group.begin();
-  const auto size = static_cast<std::ptrdiff_t>(group.size());
-  forms::TRadioButton* next = group[static_cast<std::size_t>((at + (back ? size - 1 : 1)) % size)];
-  if (next == control_) return;
-  UserInput([&] { next->UserSelect(); });
-  if (Peer* peer = PeerOf(*next)) peer->Widget()->setFocus(Qt::TabFocusReason);
 }
 
 // ---------------------------------------------------------------- ButtonPeer

@@ -32,9 +32,6 @@ class RadioButtonPeer : public Peer, public QRadioButton {
  protected:
   void SyncOwn(forms::TChange change) override;
   void nextCheckState() override;
-  // The arrow keys choose the radio button before or after this one, as in a group of the old
-  // platform.
-  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class ButtonPeer : public Peer, public QPushButton {

@@ -61,13 +61,9 @@ Platform::Platform(int& argc, char** argv) {
           std::dynamic_pointer_cast<win::WindowPosModel>(win::CurrentWindowPosService())) {
     placement_ = std::make_unique<QtWindowPlacement>(placement);
   }
-  accelerators_ = std::make_unique<LabelAccelerators>();
-  qApp->installEventFilter(accelerators_.get());
 }
 
 Platform::~Platform() {
-  qApp->removeEventFilter(accelerators_.get());
-  accelerators_.reset();
   placement_.reset();
   tray_.reset();
   win::SetMessageBoxService(nullptr);

@@ -13,7 +13,6 @@ class QtBackend;
 class QtTray;
 class QtWindowPlacement;
 class QtMessageBoxes;
-class LabelAccelerators;
 
 // Settings that must be made before Qt's application object exists: no desktop theme and no
 // scaling, so that windows designed in pixels keep their pixels and every machine draws them
@@ -40,7 +39,6 @@ class Platform {
   std::shared_ptr<QtMessageBoxes> boxes_;
   std::unique_ptr<QtTray> tray_;
   std::unique_ptr<QtWindowPlacement> placement_;
-  std::unique_ptr<LabelAccelerators> accelerators_;
 };
 
 }  // namespace qtui

@@ -62,7 +62,12 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_DEVICECHANGE = 0x0219;
 constexpr UINT WM_USER = 0x0400;
 
-// Virtual-key codes of the keys the controls handle themselves.
+// Virtual-key codes of the keys the controls and the dialogs handle themselves. Letters and
+// digits are their own codes: 'A' to 'Z' (0x41 to 0x5A) and '0' to '9' (0x30 to 0x39).
+constexpr WORD VK_TAB = 0x09;
+constexpr WORD VK_RETURN = 0x0D;
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_SPACE = 0x20;
 constexpr WORD VK_PRIOR = 0x21;  // Page Up
 constexpr WORD VK_NEXT = 0x22;   // Page Down
 constexpr WORD VK_END = 0x23;

@@ -143,7 +143,8 @@ TEST_F(FaderInputTest, TabReachesTheFadersInTheWindowsOrderAndTheKnobShowsWhichH
   }
   EXPECT_THAT(order, ElementsAre(WidgetOf(left), WidgetOf(right),
                                  WidgetOf(form->Get<forms::TCheckBox>("chkAfter")), before));
-  EXPECT_EQ(form->ActiveControl(), nullptr) << "the check box has it now";
+  // The window system's moves reach the form too, from a check box's widget as from a fader's.
+  EXPECT_EQ(form->ActiveControl(), form->Get<forms::TCheckBox>("chkBefore"));
   EXPECT_FALSE(KnobShowsFocus(right));
 
   // Back with Shift+Tab.

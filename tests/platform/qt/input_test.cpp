@@ -327,33 +327,42 @@ TEST_F(InputTest, TypingInAnEditChangesItsTextOncePerKey) {
   EXPECT_THAT(form->events, ElementsAre("edName.Change"));
 }
 
-TEST_F(InputTest, SpeedButtonsArePressedThroughTheirParentsWindowAndKeepTheirGroupRules) {
+// A speed button has a window of its own (it takes the focus), and the mouse presses it there
+// as it pressed it on its parent's: the click comes with the release, by the button's own rules.
+TEST_F(InputTest, SpeedButtonsArePressedByTheMouseAndKeepTheirGroupRules) {
   auto* mute = form->Get<forms::TSpeedButton>("sbMute");
   auto* solo = form->Get<forms::TSpeedButton>("sbSolo");
-  ClickGraphic(mute);
+  auto click = [](forms::TSpeedButton* button) {
+    QTest::mouseClick(WidgetOf(button), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(button->Width() / 2, button->Height() / 2));
+    Settle();
+  };
+  EXPECT_EQ(WidgetOf(mute)->parentWidget(), WidgetOf(mute->Parent()));
+  click(mute);
   EXPECT_TRUE(mute->Down());
   EXPECT_THAT(form->events, ElementsAre("sbMute.Click"));
 
   form->events.clear();
-  ClickGraphic(solo);
+  click(solo);
   EXPECT_TRUE(solo->Down());
   EXPECT_FALSE(mute->Down());
   EXPECT_THAT(form->events, ElementsAre("sbSolo.Click"));
 
   // The group allows all up: a second click releases it.
   form->events.clear();
-  ClickGraphic(solo);
+  click(solo);
   EXPECT_FALSE(solo->Down());
   EXPECT_THAT(form->events, ElementsAre("sbSolo.Click"));
 
   // A press that leaves the button before the release clicks nothing.
   form->events.clear();
-  QWidget* surface = WidgetOf(mute->Parent());
-  QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(mute->Left() + 5, 10));
-  QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(190, 35));
+  QTest::mousePress(WidgetOf(mute), Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
+  QTest::mouseRelease(WidgetOf(mute), Qt::LeftButton, Qt::NoModifier, QPoint(190, 35));
   Settle();
   EXPECT_FALSE(mute->Down());
   EXPECT_THAT(form->events, IsEmpty());
+  // Nor does a click take the focus: the keyboard's user takes it by Tab.
+  EXPECT_NE(QApplication::focusWidget(), WidgetOf(mute));
 
   // Other graphic controls are clicked by the release over them.
   ClickGraphic(form->Get<forms::TLabel>("lbHint"));

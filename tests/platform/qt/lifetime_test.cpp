@@ -152,16 +152,18 @@ TEST_F(LifetimeTest, ArrowKeysChooseWithinARadioGroupAndTabFollowsTheTabOrder) {
   EXPECT_EQ(first->focusPolicy(), Qt::ClickFocus);
   EXPECT_EQ(second->focusPolicy(), Qt::StrongFocus);
 
-  // Tab: check box (0), edit (1), then the chosen radio button (3), then the buttons.
+  // Tab: check box (0), edit (1), then the chosen radio button (3), the speed button on the
+  // panel (4), then the buttons.
   std::vector<QWidget*> order;
   QWidget* at = WidgetOf(form->Get<forms::TCheckBox>("chkFree"));
   at->setFocus();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     order.push_back(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   EXPECT_THAT(order, ElementsAre(WidgetOf(form->Get<forms::TCheckBox>("chkFree")),
                                  WidgetOf(form->Get<forms::TEdit>("edName")), second,
+                                 WidgetOf(form->Get<forms::TSpeedButton>("sbFree")),
                                  WidgetOf(form->Get<forms::TButton>("btnOk"))));
 }
 
