@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/win/regtext.h"
+
 namespace forms {
 
 EReadError::EReadError(const std::string& description, int line, const std::string& message)
@@ -12,30 +14,6 @@ EReadError::EReadError(const std::string& description, int line, const std::stri
       line_(line) {}
 
 namespace {
-
-// Code points of the bytes 0x80..0x9F in code page 1252; 0 where the code page has none.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 enum class Tok { End, Ident, Integer, Float, String, Symbol };
 
@@ -393,7 +371,7 @@ class Parser {
         if (code < 256) {
           AppendCp1252AsUtf8(out, static_cast<unsigned char>(code));
         } else if (code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-          AppendUtf8(out, code);
+          win::AppendUtf8(out, code);
         } else {
           Fail(line_, "Character code out of range");
         }
@@ -429,15 +407,8 @@ class Parser {
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, unsigned char byte) {
-  if (byte < 0x80) {
-    out += static_cast<char>(byte);
-  } else if (byte < 0xA0) {
-    const char32_t cp = kCp1252High[byte - 0x80];
-    // The five unassigned bytes keep their value, as the code page's conversion does.
-    AppendUtf8(out, cp ? cp : byte);
-  } else {
-    AppendUtf8(out, byte);
-  }
+  // The five unassigned bytes keep their value, as the code page's conversion does.
+  win::AppendUtf8(out, win::Cp1252ToUnicode(byte));
 }
 
 DfmObject ParseFormDescription(std::string_view text, const std::string& descriptionName) {

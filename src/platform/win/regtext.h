@@ -1,4 +1,5 @@
-// The character sets of the registry and its files. Text in memory is UTF-8; the files hold it in
+// The character sets of the registry and its files (and of form descriptions, which are in
+// Windows-1252 too). Text in memory is UTF-8; the files hold it in
 // Windows-1252 (a REGEDIT4 file: the ANSI code page of a Western Windows, which regedit reads it
 // in) or in UTF-16LE (a "Windows Registry Editor Version 5.00" file, and text kept as bytes).
 //
