@@ -167,7 +167,7 @@ void ConfigStore::RemoveStaleTemporaryFiles(const std::filesystem::path& target)
 
 std::filesystem::path ConfigStore::Target(std::string& problem) const {
   // Followed as the registry file is followed: the user linked the record to where they keep it.
-  const std::filesystem::path target = win::ResolveSymlinks(Path(), problem);
+  std::filesystem::path target = win::ResolveSymlinks(Path(), problem);
   if (target.empty() || target == Path()) return target;
   // The link's end is written as the record's own directory is: a directory someone else can
   // write could hold a record, or a link in place of the temporary file, of theirs.

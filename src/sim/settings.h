@@ -70,7 +70,7 @@ std::vector<std::string> SimulatorVariables();
 void ReportUnknownVariables(const std::vector<std::string>& names, std::ostream& errors);
 
 // The settings file's bound.
-inline constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
+inline constexpr std::size_t kMaxSettingsFileSize = std::size_t{64} * 1024;
 
 // A value of the settings file with the line it came from.
 struct SettingsFileValue {
