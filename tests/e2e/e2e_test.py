@@ -147,11 +147,16 @@ class ProgramTest(unittest.TestCase):
         return os.path.join(self.home, "config", "orvano", "registry.reg")
 
     def registry(self):
+        """The registry file's text, in either of its forms (a Version 5 file is UTF-16LE with
+        a byte order mark and CR LF line ends), with plain line ends."""
         path = self.registry_path()
         if not os.path.exists(path):
             return ""
-        with open(path, encoding="utf-8") as f:
-            return f.read()
+        with open(path, "rb") as f:
+            data = f.read()
+        if data.startswith(b"\xff\xfe"):
+            return data[2:].decode("utf-16-le").replace("\r\n", "\n")
+        return data.decode("utf-8")
 
     def test_driver_errors_show_their_messages_and_end_without_a_window(self):
         program = self.start(ORVANO_SIM_STATES="-31,-25,0,0,0")
@@ -674,9 +679,11 @@ class ProgramTest(unittest.TestCase):
                     self.desktop.click(x + 14, y + 70 + 14)  # Always On Top, on and off by turns
                     time.sleep(0.3)
                     if session == 2:
-                        # Another program writes the file while this one runs.
-                        with open(self.registry_path(), "a", encoding="utf-8") as f:
-                            f.write('[HKEY_CURRENT_USER\\software\\editor]\n"note"="written meanwhile"\n')
+                        # Another program writes the file while this one runs, in the file's
+                        # own form.
+                        with open(self.registry_path(), "ab") as f:
+                            f.write('[HKEY_CURRENT_USER\\software\\editor]\r\n'
+                                    '"note"="written meanwhile"\r\n'.encode("utf-16-le"))
                         kept.append('"note"="written meanwhile"')
                     code, output = self.end(program)
                     self.assertEqual(code, 0, output)
@@ -686,7 +693,9 @@ class ProgramTest(unittest.TestCase):
                         program.kill()
                         program.wait()
                 text = self.registry()
-                self.assertTrue(text.startswith("REGEDIT4\n"))
+                # Read as a Version 5 file, it stays one: regedit would read its texts and the
+                # bytes of its text values wrongly under a REGEDIT4 header.
+                self.assertTrue(text.startswith("Windows Registry Editor Version 5.00\n"), text)
                 for line in kept:
                     self.assertIn(line + "\n", text)
                 self.assertIn(f'"chkStayOnTop"="{session % 2}"\n', text, "this program's own value")
