@@ -43,13 +43,9 @@ std::shared_ptr<WindowProc> FindProc(HWND hwnd) {
   return it == q.windows.end() ? nullptr : it->second;
 }
 
-void Wake() {
-  std::shared_ptr<const std::function<void()>> wakeup;
-  {
-    Queue& q = TheQueue();
-    std::lock_guard lock(q.mutex);
-    wakeup = q.wakeup;
-  }
+// Called outside the queue's lock with the wake-up its caller took under it, so that a post
+// takes the lock once.
+void Wake(const std::shared_ptr<const std::function<void()>>& wakeup) {
   if (wakeup && *wakeup) (*wakeup)();
 }
 
@@ -81,19 +77,19 @@ bool IsWindow(HWND hwnd) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  bool wasEmpty;
+  Queue& q = TheQueue();
+  std::shared_ptr<const std::function<void()>> wakeup;
   {
-    Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     if (hwnd != 0 && !q.windows.contains(hwnd)) return FALSE;
-    wasEmpty = q.sent.empty() && q.posted.empty();
+    // The loop takes every waiting message before it sleeps again, so only the post that finds
+    // the queue empty needs to wake it: the windows' timers post together at every beat, and
+    // each extra wake-up is a switch of threads for nothing.
+    if (q.sent.empty() && q.posted.empty()) wakeup = q.wakeup;
     q.posted.push_back(Entry{MSG{hwnd, message, wParam, lParam}, nullptr});
   }
-  TheQueue().ready.notify_all();
-  // The loop takes every waiting message before it sleeps again, so only the post that finds the
-  // queue empty needs to wake it: the windows' timers post together at every beat, and each
-  // extra wake-up is a switch of threads for nothing.
-  if (wasEmpty) Wake();
+  q.ready.notify_all();
+  Wake(wakeup);
   return TRUE;
 }
 
@@ -122,14 +118,16 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsUiThread()) return DispatchMessage(MSG{hwnd, message, wParam, lParam});
   auto reply = std::make_shared<std::promise<LRESULT>>();
   auto answer = reply->get_future();
+  Queue& q = TheQueue();
+  std::shared_ptr<const std::function<void()>> wakeup;
   {
-    Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     if (!q.windows.contains(hwnd)) return 0;
     q.sent.push_back(Entry{MSG{hwnd, message, wParam, lParam}, reply});
+    wakeup = q.wakeup;
   }
-  TheQueue().ready.notify_all();
-  Wake();
+  q.ready.notify_all();
+  Wake(wakeup);
   return answer.get();
 }
 
