@@ -47,14 +47,6 @@ FileRegistry::FileIdentity IdentityOf(const fs::path& file) {
   return IdentityOf(st);
 }
 
-const char* KindOfSpecialFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 }  // namespace
 
 struct RegistryFileRead {
@@ -84,7 +76,7 @@ FileRead ReadRegistryFile(const fs::path& file) {
     if (::stat(file.c_str(), &st) == 0) {
       read.identity = IdentityOf(st);
       if (!S_ISREG(st.st_mode)) {
-        read.refusal = std::string("is not read: it is ") + KindOfSpecialFile(st.st_mode);
+        read.refusal = "is not read: it is " + FileKindText(st.st_mode);
         return read;
       }
     }
@@ -101,7 +93,7 @@ FileRead ReadRegistryFile(const fs::path& file) {
   read.identity = IdentityOf(st);
   read.outcome = FileRead::Outcome::Refused;
   if (!S_ISREG(st.st_mode)) {
-    read.refusal = std::string("is not read: it is ") + KindOfSpecialFile(st.st_mode);
+    read.refusal = "is not read: it is " + FileKindText(st.st_mode);
   } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxRegistryFileSize) {
     read.refusal = "is not read: " + std::to_string(st.st_size) +
                    " bytes, more than a registry file holds (" +
